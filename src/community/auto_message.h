@@ -1,0 +1,9 @@
+#pragma once
+// The auto-message shown at log-on.
+#include "config/node.h"
+
+namespace tolvan {
+
+void ShowAutoMessage(Node& node);
+
+}  // namespace tolvan

@@ -1,0 +1,9 @@
+#pragma once
+#include "config/node.h"
+
+namespace tolvan {
+
+// Reads status.dat into node.stats; "[No Information]" values when it cannot be read.
+void LoadSystemStats(Node& node);
+
+}  // namespace tolvan

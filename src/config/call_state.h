@@ -1,0 +1,77 @@
+#pragma once
+// The state of the current call, one per node, cleared at every recycle.
+#include <string>
+
+namespace tolvan {
+
+struct CallState {
+  // Terminal
+  bool ansi = false;
+  bool tvx = false;
+  bool graphicsAllowed = true;
+  bool localMode = false;
+  bool noLineEnd = false;
+
+  // Call
+  bool online = false;
+  std::string connectSpeed;
+  int connectSpeedValue = 0;
+  bool errorCorrected = false;
+  bool noHangUp = false;
+  std::string activity = "Startup";
+  bool userLoaded = false;
+  int userNumber = 0;
+  int securityLevel = 0;  // numeric copy of the record's securityLevel
+  int minutesLeft = 0;
+  bool timeLimitOn = false;
+  bool timeExceededFlow = false;
+  long idlePolls = 0;
+  bool keyWasLocal = false;
+  bool kicked = false;
+  bool gate1200Passed = false;
+  std::string logonPassword;  // only for the drop files; never stored or logged
+  bool eventDue = false;
+  int emptyNames = 0;
+  int wrongPasswords = 0;
+  bool newUser = false;  // the caller has just completed the new-user application
+
+  // Input
+  std::string lineBuffer;
+  std::string lastKey;
+  int inputMaxLength = 0;
+  bool inputUpperCase = false;
+  bool inputWordCaps = false;
+  bool inputMasked = false;
+  bool codeKeyHeld = false;
+  bool codeHandled = false;
+
+  // Menus
+  bool inMainMenu = false;
+  bool inMessageMenu = false;
+  bool inFileMenu = false;
+  bool inSysopMenu = false;
+  bool inBulletins = false;
+  bool inAutoMsgMenu = false;
+  bool inMatrix = false;
+  bool newUserInProgress = false;
+  bool fromInfoMenu = false;
+  bool pagerOffFlow = false;
+
+  // Sysop and status bar
+  bool sysopAvailable = false;
+  bool chatRequested = false;
+  int pageCount = 0;
+  bool codeNoEcho = false;
+  int statusBarMode = 0;
+  bool statusBarSuspended = false;
+  bool statusBarFrozen = false;
+  bool statusLineAfterPrint = false;
+  bool ansiToggleLocked = false;
+
+  // Time-check memory (kept between checks within the call)
+  std::string lastCheckMinute;
+  std::string lastCheckDate;
+  std::string lastCheckHourMinute;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,103 @@
+#pragma once
+// One Node object owns the per-node state: the platform pieces it was given, the call state,
+// the loaded user, the configuration and the open log. Subsystems are free functions taking
+// the node (or the pieces they need) by reference; there are no other globals.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "config/call_state.h"
+#include "config/command_line.h"
+#include "config/config.h"
+#include "config/flow.h"
+#include "config/node_log.h"
+#include "config/settings.h"
+#include "config/user_record.h"
+#include "platform/ansi_interpreter.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
+
+namespace tolvan {
+
+class Node;
+using NodeAction = std::function<void(Node&)>;
+
+// Operations that the terminal engine calls but later subsystems provide; main wires them.
+// An empty hook does nothing.
+struct Hooks {
+  NodeAction checkTimeLimit;  // every key poll while timeLimitOn
+  NodeAction consoleMenu;     // F1
+  NodeAction toggleChat;      // F6
+  NodeAction sysopWindow;     // F8
+  NodeAction shell;           // F9
+  NodeAction chat;            // F10
+  NodeAction saveExtension;   // the caller's extension record, at every end of a call
+  NodeAction runDailyEvent;   // after a call ended for the event
+};
+
+// The system counters as last read from data/status.dat (texts as stored).
+struct SystemStats {
+  std::string lastCaller = "[No Information]";
+  std::string totalMessages = " [No Information]";
+  std::string totalCallers = " [No Information]";
+  std::string totalUsers = " [No Information]";
+  std::string lastDate;
+};
+
+// Ring-back state from the command line; survives modem re-initialisation.
+struct RingBack {
+  bool on = false;
+  int kind = 0;
+  int extraRings = 0;
+  bool offNextCall = false;
+};
+
+class Node {
+ public:
+  Node(Line& line, Console& console, Clock& clock, std::string workDir)
+      : line(line), console(console), clock(clock), workDir(std::move(workDir)),
+        localAnsi(console.Screen()) {}
+
+  Line& line;
+  Console& console;
+  Clock& clock;
+  std::string workDir;  // the node's working directory (its own files live here)
+
+  CommandLine commandLine;
+  SystemSettings settings;
+  Config config;
+  SpecialText special;
+  CallState call;
+  UserRecord user;
+  UserExtension ext;
+  SystemStats stats;
+  RingBack ringBack;
+  NodeLog log;
+  AnsiInterpreter localAnsi;  // the local console stream for screen files
+
+  Hooks hooks;
+  std::map<Place, NodeAction> places;  // what the call's dispatcher runs for each place
+
+  const std::string& NodeId() const { return commandLine.nodeId; }
+  const Identity& identity() const { return settings.identity; }
+  ScreenModel& screen() { return console.Screen(); }
+
+  // <homeDir> + a stored relative path such as "\user\1.dat", resolved on disk.
+  std::string HomePath(const std::string& relative) const;
+  // A file in the working directory (node files, configuration, logs).
+  std::string WorkPath(const std::string& name) const;
+
+  void WriteLog(std::string_view text) { log.WriteLog(text); }
+  void WriteLogPiece(std::string_view text) { log.WriteLogPiece(text); }
+
+  // Forgets everything of the previous call (state, user, counters).
+  void ResetCall();
+
+  // Runs a hook when one is wired.
+  void Run(const NodeAction& hook) {
+    if (hook) hook(*this);
+  }
+};
+
+}  // namespace tolvan

@@ -1,0 +1,36 @@
+#pragma once
+// system.cnf: "key = value" lines with '#' comments, shared by all nodes. It holds the
+// identity values, the port map and the platform settings the fixed-line files cannot hold.
+// Every key has a default, so a missing key (or file) never stops a node.
+#include <map>
+#include <string>
+
+#include "config/config.h"
+
+namespace tolvan {
+
+struct SystemSettings {
+  Identity identity{"Tolvan Demo BBS", "Sysop", "127.0.0.1:2323", "1.3 Alpha", "Linux"};
+  std::map<std::string, std::string> portMap{{"COM1", "telnet:127.0.0.1:2323"}};
+  std::string connectCode = "17";
+  double timeScale = 1.0;
+  int pollMs = 100;                // longest block of one key poll
+  int inactivitySeconds = 300;     // idle caller time-out
+  int detectMs = 2000;             // each terminal detection wait
+  int ringBackMs = 8000;           // ring-back silence
+  int ansiStatePauseMs = 300;      // how long "ANSI On " stays up
+  int escapeGuardMs = 1000;        // virtual modem guard time (scaled by timeScale)
+  int ringIntervalMs = 3000;       // virtual modem RING repeat
+  int carrierRetries = 3;          // sends retried before a broken line counts as lost
+  unsigned long long passwordOpsLimit = 2;      // Argon2id cost
+  unsigned long long passwordMemLimitKb = 65536;
+  std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
+
+  // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
+  std::string PortBackend(const std::string& portName) const;
+};
+
+// Reads <workDir>/system.cnf; unknown keys are ignored, bad numbers keep the default.
+SystemSettings LoadSystemSettings(const std::string& workDir);
+
+}  // namespace tolvan

@@ -1,0 +1,12 @@
+#pragma once
+// The daily event: run at its time by the idle node, or after a call it ended.
+#include "config/node.h"
+
+namespace tolvan {
+
+// Ends the call for the event (two bells, the notice, HangUp with the event due).
+[[noreturn]] void EventShutdown(Node& node);
+// Runs the EVENT program, then the node starts again (throws RestartNode).
+[[noreturn]] void RunDailyEvent(Node& node);
+
+}  // namespace tolvan

@@ -1,0 +1,28 @@
+#pragma once
+// Input and the call watch: every wait for a key polls the carrier, the time limit, the
+// inactivity time-out and the sysop's function keys. The call endings live here too.
+#include <string>
+
+#include "config/node.h"
+
+namespace tolvan {
+
+// Reads one line into call.lineBuffer with echo; returns on Enter.
+void ReadLine(Node& node);
+// The same, keeping the present contents of call.lineBuffer.
+void ReadLineKeep(Node& node);
+// Waits for one key without echo; the key is in call.lastKey.
+void ReadKey(Node& node);
+// True when a byte from the caller or a local key is waiting (does not consume it).
+bool KeyWaiting(Node& node);
+
+void CheckCarrier(Node& node);
+void ShowAnsiState(Node& node);
+
+// End the call; neither returns (they throw CallOver).
+[[noreturn]] void TerminateCall(Node& node);
+[[noreturn]] void HangUp(Node& node);
+// The modem's escape and ATH0 (skipped in a local call).
+void DisconnectModem(Node& node);
+
+}  // namespace tolvan

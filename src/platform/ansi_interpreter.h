@@ -1,0 +1,32 @@
+#pragma once
+// Feeds a ScreenModel from a byte stream holding the ANSI subset screen files use: cursor
+// moves (A B C D H f), position save/restore (s u), erase display/line (J K), SGR colours
+// including bold/bright, and the form feed (clears the screen). A pure state machine:
+// sequences may be split across Feed calls.
+#include <string>
+#include <string_view>
+
+#include "platform/screen_model.h"
+
+namespace tolvan {
+
+class AnsiInterpreter {
+ public:
+  explicit AnsiInterpreter(ScreenModel& screen) : screen_(screen) {}
+  void Feed(std::string_view bytes);
+  void Reset();
+
+ private:
+  void Execute(char final);
+  ScreenModel& screen_;
+  enum class State { Text, Escape, Csi } state_ = State::Text;
+  std::string params_;
+  bool bold_ = false;
+  int savedRow_ = 1;
+  int savedCol_ = 1;
+};
+
+// ANSI colour index 0-7 (30-37) to the PC colour number (red 4, yellow/brown 6, blue 1...).
+int AnsiToPcColour(int ansi);
+
+}  // namespace tolvan

@@ -1,0 +1,89 @@
+#pragma once
+// File services over the board's CR LF text files: home-relative paths, the line reader, the
+// number forms, atomic rewrites, whole-record appends, advisory locks and directory queries.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvan {
+
+// Joins a stored path (which may use '\') onto `base`; every component is matched exactly
+// first and then case-insensitively against what exists, so "TEXT\WELCOME.ANS" finds
+// "text/Welcome.ans". Components that do not exist are kept as written.
+std::string ResolvePath(const std::string& base, std::string_view relative);
+
+bool FileExists(const std::string& path);
+// Length in bytes; -1 when the file does not exist.
+int64_t FileLength(const std::string& path);
+// Names (not paths) of the regular files in a directory, sorted; empty when it is missing.
+std::vector<std::string> ListFiles(const std::string& dir);
+// Free space of the file system holding `dir`, in thousands of bytes.
+int64_t FreeSpaceKb(const std::string& dir);
+// Deletes a file; a missing file is no error.
+void RemoveFile(const std::string& path);
+void RenameFile(const std::string& from, const std::string& to);
+void MakeDirectories(const std::string& dir);
+
+// Reads a text file the way the system reads its data files: a line ends at CR and a
+// following LF is skipped (a lone LF also ends a line).
+class LineReader {
+ public:
+  // Throws std::system_error when the file cannot be opened.
+  explicit LineReader(const std::string& path);
+  static std::optional<LineReader> TryOpen(const std::string& path);
+  // The next whole line; false at the end of the file.
+  bool Next(std::string& line);
+  // The next line or InputPastEnd.
+  std::string Line();
+  // The next line read as a number: leading blanks skipped, then the number; InputPastEnd at
+  // the end of the file.
+  double Number();
+  bool AtEnd() const { return pos_ >= data_.size(); }
+
+ private:
+  LineReader() = default;
+  std::string data_;
+  size_t pos_ = 0;
+};
+
+// Reads a whole file; throws std::system_error when it cannot be opened.
+std::string ReadFile(const std::string& path);
+
+// Number forms: a whole number as a data-file line (" 12 ", "-3 ") and as display text
+// (" 12", "-3").
+std::string NumberField(int64_t value);
+std::string NumberText(int64_t value);
+// The single-precision form of the user counters: seven significant digits, exponent form
+// from 10,000,000 on (" 1.234568E+07 "), with the sign place and the trailing blank.
+std::string SingleField(double value);
+std::string SingleText(double value);  // the same without the trailing blank
+// Reads a number text as the system does: leading blanks skipped, exponent form accepted,
+// 0 when there is no number.
+double ParseNumber(std::string_view text);
+// Rounds to a whole number held in 16 bits (as configuration line 17 is read).
+int RoundTo16(double value);
+
+// Joins lines with CR LF after each.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+// Replaces the file as a whole: a temporary file in the same directory, flushed, renamed.
+void WriteFileAtomic(const std::string& path, std::string_view contents);
+// Appends one whole record in a single write (creating the file when missing).
+void AppendRecord(const std::string& path, std::string_view bytes);
+
+// An advisory lock held for a read-modify-write of a shared file. It locks a companion file
+// (path + ".lck") so that the atomic rename of the data file does not lose the lock.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,49 @@
+#pragma once
+// The caller's line as a node sees it: a serial port with a Hayes modem behind it.
+// Backends: the virtual modem over TCP (telnet or raw) and a real serial port.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Opens the port with a settings text such as "COM1:2400,n,8,1,ds,cs3000".
+  // Reopening at another speed keeps a connected caller connected.
+  virtual void Open(const std::string& settings) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+
+  // Data Carrier Detect.
+  virtual bool Carrier() = 0;
+  // Services the device without blocking and tells whether a byte is waiting.
+  virtual bool ByteWaiting() = 0;
+  // Takes one waiting byte; -1 when none is waiting.
+  virtual int ReadByte() = 0;
+  // Sends bytes; telnet framing (IAC doubling) is the backend's business.
+  virtual void Write(std::string_view bytes) = 0;
+  // Blocks until a byte may be waiting, `otherFd` (if >= 0) is readable, or `maxMs` passes.
+  virtual void Wait(int maxMs, int otherFd) = 0;
+
+  // While transparent, input bytes reach the node unchanged (no Enter normalisation):
+  // set while an external program such as a transfer protocol owns the line.
+  virtual void SetTransparent(bool on) = 0;
+  // A descriptor an external program may use directly as its stdin/stdout, or -1 when the
+  // node must relay the bytes (TCP lines).
+  virtual int DeviceFd() const { return -1; }
+};
+
+struct LineOptions {
+  std::string connectCode = "17";  // the virtual modem's result code after ATA
+  int escapeGuardMs = 1000;        // guard time around the three escape characters
+  int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
+};
+
+// Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT" or a
+// device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
+std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& options);
+
+}  // namespace tolvan

@@ -1,0 +1,9 @@
+#pragma once
+// The daily allowance of minutes, checked at every key poll.
+#include "config/node.h"
+
+namespace tolvan {
+
+void CheckTimeLimit(Node& node);
+
+}  // namespace tolvan
