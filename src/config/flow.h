@@ -1,6 +1,8 @@
 #pragma once
 // Plain transfers of control. A menu is entered, never called: `Enter` unwinds to the call's
 // dispatcher, which runs the place named. The others end the call, restart or quit.
+#include <string>
+
 namespace tolvan {
 
 enum class Place {
@@ -36,6 +38,7 @@ struct RestartNode {};
 
 struct QuitProgram {
   int status = 0;
+  std::string message;  // shown on the terminal after the console is closed
 };
 
 }  // namespace tolvan

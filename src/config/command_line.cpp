@@ -1,0 +1,51 @@
+#include "config/command_line.h"
+
+#include <cctype>
+
+namespace tolvan {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (const std::string& arg : args) {
+    if (arg == "--headless") {
+      cl.headless = true;
+    } else if (arg == "--help") {
+      cl.help = true;
+    } else if (arg == "--version") {
+      cl.version = true;
+    } else if (arg.rfind("--", 0) != 0) {
+      if (!cl.text.empty()) cl.text += ' ';
+      cl.text += arg;
+    }
+  }
+  size_t start = cl.text.find_first_not_of(' ');
+  std::string text = start == std::string::npos ? "" : cl.text.substr(start);
+  std::string upper = Upper(text);
+
+  if (upper.rfind("NODE", 0) == 0 && upper.size() >= 5) cl.nodeId = text.substr(4, 1);
+  if (EndsWith(upper, "RING1")) cl.ringBackKind = 1;
+  if (EndsWith(upper, "RING2")) cl.ringBackKind = 2;
+  if (EndsWith(upper, "/H")) cl.noHangUp = true;
+  for (const char* speed : {"9600", "2400", "1200", "300"})
+    if (text.rfind(speed, 0) == 0) {
+      cl.forcedSpeed = speed;
+      break;
+    }
+  cl.local = text == "Local";
+  return cl;
+}
+
+}  // namespace tolvan

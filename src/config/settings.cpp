@@ -1,0 +1,99 @@
+#include "config/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <functional>
+
+#include "platform/files.h"
+
+namespace tolvan {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+template <typename T>
+void SetNumber(T& field, const std::string& value) {
+  T parsed{};
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+  if (ec == std::errc() && end == value.data() + value.size()) field = parsed;
+}
+
+void SetDouble(double& field, const std::string& value) {
+  try {
+    size_t used = 0;
+    double parsed = std::stod(value, &used);
+    if (used == value.size() && parsed >= 0) field = parsed;
+  } catch (const std::exception&) {
+  }
+}
+
+bool IsPortName(const std::string& key) {
+  return key.size() == 4 && Upper(key.substr(0, 3)) == "COM" && std::isdigit(key[3]);
+}
+
+void Apply(SystemSettings& s, const std::string& key, const std::string& value) {
+  using Setter = std::function<void(const std::string&)>;
+  const std::pair<const char*, Setter> setters[] = {
+      {"bbsName", [&](auto& v) { s.identity.bbsName = v; }},
+      {"sysopName", [&](auto& v) { s.identity.sysopName = v; }},
+      {"bbsPhone", [&](auto& v) { s.identity.bbsPhone = v; }},
+      {"versionText", [&](auto& v) { s.identity.versionText = v; }},
+      {"originExtra", [&](auto& v) { s.identity.originExtra = v; }},
+      {"connectCode", [&](auto& v) { s.connectCode = v; }},
+      {"timeScale", [&](auto& v) { SetDouble(s.timeScale, v); }},
+      {"pollMs", [&](auto& v) { SetNumber(s.pollMs, v); }},
+      {"inactivitySeconds", [&](auto& v) { SetNumber(s.inactivitySeconds, v); }},
+      {"detectMs", [&](auto& v) { SetNumber(s.detectMs, v); }},
+      {"ringBackMs", [&](auto& v) { SetNumber(s.ringBackMs, v); }},
+      {"ansiStatePauseMs", [&](auto& v) { SetNumber(s.ansiStatePauseMs, v); }},
+      {"escapeGuardMs", [&](auto& v) { SetNumber(s.escapeGuardMs, v); }},
+      {"ringIntervalMs", [&](auto& v) { SetNumber(s.ringIntervalMs, v); }},
+      {"carrierRetries", [&](auto& v) { SetNumber(s.carrierRetries, v); }},
+      {"passwordOpsLimit", [&](auto& v) { SetNumber(s.passwordOpsLimit, v); }},
+      {"passwordMemLimitKb", [&](auto& v) { SetNumber(s.passwordMemLimitKb, v); }},
+      {"clockStart", [&](auto& v) { s.clockStart = v; }},
+  };
+  if (IsPortName(key)) {
+    s.portMap[Upper(key)] = value;
+    return;
+  }
+  for (const auto& [name, set] : setters)
+    if (key == name) set(value);
+}
+
+}  // namespace
+
+std::string SystemSettings::PortBackend(const std::string& portName) const {
+  auto it = portMap.find(Upper(portName));
+  return it == portMap.end() ? "" : it->second;
+}
+
+SystemSettings LoadSystemSettings(const std::string& workDir) {
+  SystemSettings settings;
+  auto reader = LineReader::TryOpen(ResolvePath(workDir, "system.cnf"));
+  if (!reader) return settings;
+  std::string line;
+  while (reader->Next(line)) {
+    std::string text = Trim(line);
+    if (text.empty() || text[0] == '#') continue;
+    size_t eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    Apply(settings, Trim(text.substr(0, eq)), Trim(text.substr(eq + 1)));
+  }
+  if (settings.pollMs < 10) settings.pollMs = 10;
+  return settings;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "config/command_line.h"
+#include "config/config.h"
+#include "config/settings.h"
+#include "config/start_node.h"
+#include "harness/test_node.h"
+#include "platform/files.h"
+
+namespace tolvan::test {
+namespace {
+
+std::string ConfigText(const std::string& comPort, const std::string& line9 = "No",
+                       const std::string& line12 = "Yes", const std::string& line17 = " 60 ") {
+  std::vector<std::string> lines = {comPort, "COM1:19200", "ATZ", ".", "SYSPW", "Re:", "DOSPW",
+                                    "", line9, "No", "No", line12, "No", "No", "No", "No",
+                                    line17, "04:00"};
+  return CrLfLines(lines);
+}
+
+std::string SpecialTextFile(int lines) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= lines; ++i) texts.push_back("|5text " + std::to_string(i));
+  return CrLfLines(texts);
+}
+
+TEST(LoadConfiguration, ReadsTheNodesOwnFileLineByLine) {
+  TempDir dir;
+  dir.Write("tolvan.cnf", ConfigText("COM1:2400"));
+  dir.Write("node3.cnf", ConfigText("COM3:9600", "yes", "yes", "60.6  "));
+  dir.Write("special.txt", SpecialTextFile(18) + "ignored line\r\n");
+  Config config;
+  SpecialText special;
+  ReadConfiguration(dir.path(), "3", config, special);
+  EXPECT_EQ(config.comPort, "COM3:9600");
+  EXPECT_EQ(config.PortName(), "COM3");
+  EXPECT_EQ(config.lockedPort, "COM1:19200");
+  EXPECT_EQ(config.password1200, "");
+  EXPECT_FALSE(IsOn(config.matrixLogon));  // "yes" is not "Yes"
+  EXPECT_EQ(config.checkFreeSpace, "yes");   // anything but "No" keeps the check on
+  EXPECT_EQ(config.dailyMinutes, 61);
+  EXPECT_EQ(config.eventTime, "04:00");
+  EXPECT_EQ(special.Text(18), "|5text 18");
+
+  ReadConfiguration(dir.path(), "1", config, special);
+  EXPECT_EQ(config.comPort, "COM1:2400");
+  EXPECT_EQ(config.dailyMinutes, 60);  // " 60 ": leading and trailing blanks
+}
+
+TEST(LoadConfiguration, MissingOrShortFilesStopTheNode) {
+  struct Case {
+    const char* name;
+    std::string cnf;
+    std::string special;
+  } cases[] = {
+      {"no node3.cnf", "", SpecialTextFile(18)},
+      {"17 special texts", ConfigText("COM3:2400"), SpecialTextFile(17)},
+      {"no special.txt", ConfigText("COM3:2400"), ""},
+      {"17 configuration lines",
+       CrLfLines({"COM3:2400", "", "", ".", "", "", "", "", "", "", "", "", "", "", "", "", "60"}),
+       SpecialTextFile(18)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("tolvan.cnf", ConfigText("COM1:2400"));  // node 3 never falls back to it
+    if (!c.cnf.empty()) dir.Write("node3.cnf", c.cnf);
+    if (!c.special.empty()) dir.Write("special.txt", c.special);
+    TestNode t;
+    t.node.workDir = dir.path();
+    t.node.commandLine.nodeId = "3";
+    try {
+      LoadConfiguration(t.node);
+      ADD_FAILURE() << c.name;
+    } catch (const QuitProgram& quit) {
+      EXPECT_NE(quit.status, 0) << c.name;
+      EXPECT_NE(t.Local().find("Error, File 'TOLVAN.CNF' Is Missing!"), std::string::npos)
+          << c.name;
+      EXPECT_EQ(t.node.screen().At(1, 1).fg, 12) << c.name;  // light red
+      EXPECT_TRUE(t.Sent().empty()) << c.name;
+    }
+  }
+}
+
+TEST(CommandLine, FormsOfTheNodesCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string node;
+    int ring;
+    bool noHangUp;
+    std::string speed;
+    bool local;
+  } cases[] = {
+      {{}, "1", 0, false, "", false},
+      {{"node3"}, "3", 0, false, "", false},
+      {{"NODE2", "RING1"}, "2", 1, false, "", false},
+      {{"NODE2", "ring2"}, "2", 2, false, "", false},
+      {{"NODE2", "/h"}, "2", 0, true, "", false},
+      {{"2400"}, "1", 0, false, "2400", false},
+      {{"300"}, "1", 0, false, "300", false},
+      {{"Local"}, "1", 0, false, "", true},
+      {{"local"}, "1", 0, false, "", false},
+      {{"--headless", "NODE4"}, "4", 0, false, "", false},
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = ParseCommandLine(c.args);
+    std::string what = cl.text;
+    EXPECT_EQ(cl.nodeId, c.node) << what;
+    EXPECT_EQ(cl.ringBackKind, c.ring) << what;
+    EXPECT_EQ(cl.noHangUp, c.noHangUp) << what;
+    EXPECT_EQ(cl.forcedSpeed, c.speed) << what;
+    EXPECT_EQ(cl.local, c.local) << what;
+  }
+  EXPECT_TRUE(ParseCommandLine({"--headless"}).headless);
+}
+
+TEST(SystemSettings, KeysCommentsAndDefaults) {
+  TempDir dir;
+  dir.Write("system.cnf",
+            "# a comment\r\n"
+            "bbsName = The Test Board\r\n"
+            "com2 = raw:127.0.0.1:4000\r\n"
+            "timeScale = 0\r\n"
+            "pollMs = abc\r\n"
+            "inactivitySeconds = 7\r\n"
+            "unknownKey = 1\r\n");
+  SystemSettings s = LoadSystemSettings(dir.path());
+  EXPECT_EQ(s.identity.bbsName, "The Test Board");
+  EXPECT_EQ(s.PortBackend("COM2"), "raw:127.0.0.1:4000");
+  EXPECT_EQ(s.PortBackend("com1"), "telnet:127.0.0.1:2323");  // the default stays
+  EXPECT_EQ(s.timeScale, 0);
+  EXPECT_EQ(s.pollMs, 100);  // a bad number keeps the default
+  EXPECT_EQ(s.inactivitySeconds, 7);
+
+  TempDir empty;
+  EXPECT_EQ(LoadSystemSettings(empty.path()).inactivitySeconds, 300);
+}
+
+}  // namespace
+}  // namespace tolvan::test
