@@ -31,6 +31,7 @@ struct CallState {
   bool gate1200Passed = false;
   std::string logonPassword;  // only for the drop files; never stored or logged
   bool eventDue = false;
+  bool lineLost = false;  // sends kept failing: the next carrier test ends the call
   int emptyNames = 0;
   int wrongPasswords = 0;
   bool newUser = false;  // the caller has just completed the new-user application
@@ -38,6 +39,7 @@ struct CallState {
   // Input
   std::string lineBuffer;
   std::string lastKey;
+  std::string heldLocalKey;  // a local key KeyWaiting took from the keyboard; read next
   int inputMaxLength = 0;
   bool inputUpperCase = false;
   bool inputWordCaps = false;

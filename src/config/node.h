@@ -73,6 +73,7 @@ class Node {
   UserExtension ext;
   SystemStats stats;
   RingBack ringBack;
+  std::string eventStartedAt;  // "mm-dd-yyyy hh:mm" of the last daily event; survives restarts
   NodeLog log;
   AnsiInterpreter localAnsi;  // the local console stream for screen files
 

@@ -38,30 +38,23 @@ char ReadCommandKey(Node& node) {
                          : '\0';
 }
 
-// The word a command echoes before it runs; empty for keys that are no command here.
-const char* CommandWord(char key) {
-  switch (key) {
-    case '?': return "Menu";
-    case 'C': return "Chat";
-    case 'G': return "GoodBye";
-    case 'M': return "Message";
-    case 'E': return "Email";
-    case 'Y': return "Your Stats";
-    case 'S': return "System Stats";
-    case 'D': return "Defaults";
-    case 'N': return "Note To SysOp";
-    case 'F': return "File Area";
-    case 'B': return "BBS List";
-    case 'A': return "Auto Message";
-    case 'U': return "User List";
-    case 'I': return "Information";
-    case 'O': return "Online Doors";
-    case 'P': return "Bulletin Area";
-    case 'L': return "List Callers";
-    case 'W': return "Who's Online";
-    case '*': return "SysOp Menu";
-    default: return "";
-  }
+struct Command {
+  char key;
+  const char* word;  // echoed before the command runs
+};
+constexpr Command kCommands[] = {
+    {'?', "Menu"},          {'C', "Chat"},         {'G', "GoodBye"},      {'M', "Message"},
+    {'E', "Email"},         {'Y', "Your Stats"},   {'S', "System Stats"}, {'D', "Defaults"},
+    {'N', "Note To SysOp"}, {'F', "File Area"},    {'B', "BBS List"},     {'A', "Auto Message"},
+    {'U', "User List"},     {'I', "Information"},  {'O', "Online Doors"}, {'P', "Bulletin Area"},
+    {'L', "List Callers"},  {'W', "Who's Online"}, {'*', "SysOp Menu"},
+};
+
+// Empty for keys that are no command here.
+std::string CommandWord(char key) {
+  for (const Command& c : kCommands)
+    if (c.key == key) return c.word;
+  return "";
 }
 
 // Runs one command. Returns true when the prompt follows at once, without the empty line

@@ -1,8 +1,10 @@
 #pragma once
 // Feeds a ScreenModel from a byte stream holding the ANSI subset screen files use: cursor
-// moves (A B C D H f), position save/restore (s u), erase display/line (J K), SGR colours
-// including bold/bright, and the form feed (clears the screen). A pure state machine:
-// sequences may be split across Feed calls.
+// moves (A B C D H f), position save/restore (s u, ESC 7 / ESC 8), erase display/line (J K),
+// SGR colours including bold/bright and reverse, and the form feed (clears the screen). A pure
+// state machine: sequences may be split across Feed calls; other sequences are swallowed.
+// Colours work on the screen's current colours, as on a PC, so a colour set directly on the
+// screen carries into the stream.
 #include <string>
 #include <string_view>
 
@@ -17,11 +19,12 @@ class AnsiInterpreter {
   void Reset();
 
  private:
+  void Control(char c);
   void Execute(char final);
   ScreenModel& screen_;
   enum class State { Text, Escape, Csi } state_ = State::Text;
-  std::string params_;
-  bool bold_ = false;
+  std::string params_;  // bounded: a runaway sequence is dropped whole
+  bool reverse_ = false;
   int savedRow_ = 1;
   int savedCol_ = 1;
 };

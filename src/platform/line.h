@@ -40,6 +40,7 @@ struct LineOptions {
   std::string connectCode = "17";  // the virtual modem's result code after ATA
   int escapeGuardMs = 1000;        // guard time around the three escape characters
   int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
+  int writeTimeoutMs = 5000;       // longest wait for a slow caller to take a send
 };
 
 // Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT" or a

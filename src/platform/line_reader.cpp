@@ -71,7 +71,9 @@ std::string LineReader::Line() {
   return line;
 }
 
-double LineReader::Number() { return ParseNumber(Line()); }
+double LineReader::Number() {
+  return ParseNumber(Line());
+}
 
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string out;

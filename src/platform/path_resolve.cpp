@@ -67,8 +67,7 @@ std::string ResolvePath(const std::string& base, std::string_view relative) {
     }
   }
   flush();
-  bool trailingSeparator =
-      !relative.empty() && (relative.back() == '\\' || relative.back() == '/');
+  bool trailingSeparator = !relative.empty() && (relative.back() == '\\' || relative.back() == '/');
   if (trailingSeparator && !path.empty() && path.back() != '/') path += '/';
   return path;
 }

@@ -24,14 +24,18 @@ class ScreenModel {
   // Writes CP437 bytes at the cursor in the current colours. CR returns to column 1, LF moves
   // down (scrolling rows 1..scrollBottom), BS moves left (never past column 1), BEL is
   // ignored, form feed (12) is written as a glyph (callers clear explicitly).
+  // After column 80 the cursor stays there until the next character, which goes to column 1
+  // of the next line first (the wrap is deferred, as on a VT100); CR, LF, BS and MoveTo drop a
+  // pending wrap, and BS then keeps the cursor in column 80.
   void Write(std::string_view bytes);
-  void Put(uint8_t ch);
-  void NewLine();  // CR + LF
+  void Put(uint8_t ch);  // one byte, as Write
+  void NewLine();        // CR + LF
 
   void Clear();  // blanks every row in the current colours, cursor to 1,1
   void ClearRow(int row);
   void EraseToEndOfLine();
-  void EraseDisplay(int mode);  // ANSI J: 0 to end, 1 to start, 2 all
+  void EraseDisplay(int mode);    // ANSI J: 0 to end, 1 to start, 2 all; the cursor stays
+  void EraseInLine(int mode);     // ANSI K: 0 to end, 1 to start, 2 all; the cursor stays
   void MoveTo(int row, int col);  // 1-based, clamped to the screen
   int Row() const { return row_; }
   int Column() const { return col_; }
@@ -46,7 +50,10 @@ class ScreenModel {
   int ScrollBottom() const { return scrollBottom_; }
 
   bool CursorVisible() const { return cursorVisible_; }
-  void SetCursorVisible(bool on) { cursorVisible_ = on; }
+  void SetCursorVisible(bool on) {
+    cursorVisible_ = on;
+    dirty = true;
+  }
 
   const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
   // The CP437 bytes of a row, trailing blanks removed.
@@ -58,7 +65,10 @@ class ScreenModel {
   bool dirty = true;
 
  private:
+  void Glyph(uint8_t ch);
+  void LineFeed();
   void Scroll();
+  void Blank(int row, int fromCol, int toCol);
   std::array<std::array<Cell, kCols>, kRows> cells_{};
   int row_ = 1;
   int col_ = 1;

@@ -12,12 +12,19 @@ struct FoundUser {
   std::string userName;
 };
 
+// <homeDir>\user\<number><extension>, e.g. UserFilePath(node, 5, ".eml").
+std::string UserFilePath(const Node& node, int number, const std::string& extension);
+std::string UserListPath(const Node& node);
+
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed);
+// The 15 lines of <number>.dat; nothing when the file is missing or short.
+std::optional<UserRecord> ReadUserRecord(const Node& node, int number);
 void LoadUser(Node& node, int number);
 void SaveUser(Node& node);
 void LoadExtension(Node& node);
 void SaveExtension(Node& node);
-// Gives the new caller the next number (locked against other nodes); returns it.
+// Gives the new caller the next number (locked against other nodes) and lists the name;
+// returns 0, giving out nothing, when another node listed the same name meanwhile.
 int AssignUserNumber(Node& node);
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "config/dispatcher.h"

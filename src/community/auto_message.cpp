@@ -1,0 +1,93 @@
+#include "community/auto_message.h"
+
+#include <string>
+
+#include "io/input.h"
+#include "io/output.h"
+#include "platform/files.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kFrameColumn = 15;
+constexpr int kFirstTextRow = 8;
+constexpr int kTextColumn = 19;
+
+std::string Repeat(char c, size_t n) {
+  return std::string(n, c);
+}
+
+void DrawFrame(Node& node) {
+  const std::string line42 = Repeat('\xc4', 42);
+  const std::string rows[] = {
+      "|4  \xda" + line42 + "\xbf",
+      "\xda\xc4\xb4 |1AutoMessage From" + std::string(25, ' ') + "|4\xb3",
+      "\xb3 \xb3" + line42 + "\xb3",
+  };
+  int row = 5;
+  for (const std::string& text : rows) {
+    MoveCursor(node, row++, kFrameColumn);
+    PrintCoded(node, text);
+  }
+  for (; row <= 14; ++row) {
+    MoveCursor(node, row, kFrameColumn);
+    PrintCoded(node, "\xb3 \xb3" + std::string(42, ' ') + "\xb3");
+  }
+  MoveCursor(node, row++, kFrameColumn);
+  PrintCoded(node, "\xb3 \xc0" + Repeat('\xc4', 40) + "\xc2\xc4\xd9");
+  MoveCursor(node, row, kFrameColumn);
+  PrintCoded(node, "\xc0" + line42 + "\xd9|2");
+}
+
+void ShowMessage(Node& node, LineReader& reader) {
+  std::string writer;
+  reader.Next(writer);
+  node.call.noLineEnd = true;
+  DrawFrame(node);
+  MoveCursor(node, 6, 36);
+  PrintCoded(node, writer + "|6");
+  // Empty message lines keep their row.
+  int row = kFirstTextRow;
+  std::string line;
+  while (reader.Next(line)) {
+    if (!line.empty()) {
+      MoveCursor(node, row, kTextColumn);
+      PrintCoded(node, line);
+    }
+    ++row;
+  }
+}
+
+// During the log-on the caller reads the message before the log-on goes on.
+void WaitForKey(Node& node) {
+  node.call.noLineEnd = true;
+  MoveCursor(node, 24, 30);
+  PrintCoded(node, "|5[|6Hit A Key|5]");
+  ReadKey(node);
+  MoveCursor(node, 24, 30);
+  PrintPlain(node, std::string(17, ' '));
+  MoveCursor(node, 24, 1);
+  node.call.noLineEnd = false;
+}
+
+}  // namespace
+
+void ShowAutoMessage(Node& node) {
+  node.WriteLog("[|] Read Auto-Message [|]");
+  auto reader = LineReader::TryOpen(node.HomePath("\\text\\auto.msg"));
+  if (reader) {
+    ShowMessage(node, *reader);
+  } else {
+    node.call.noLineEnd = false;
+    PrintPlain(node, "No Auto Message!");
+  }
+  MoveCursor(node, 24, 1);
+  if (node.call.inAutoMsgMenu) {
+    node.call.noLineEnd = false;
+    throw Enter{Place::AutoMessageMenu};
+  }
+  WaitForKey(node);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,68 @@
+#include "config/node_files.h"
+#include "io/display.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "platform/programs.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kGuardMs = 3000;
+constexpr const char* kRule = "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4";
+
+// The time used is saved with the caller's extension; without a caller there is none.
+void SaveCallerTime(Node& node) {
+  if (!node.call.userLoaded) return;
+  node.ext.lastCallDate = node.clock.DateText();
+  node.Run(node.hooks.saveExtension);
+}
+
+// Runs the sysop's after-call program, then recycles, runs the event or ends the program.
+[[noreturn]] void FinishCall(Node& node) {
+  if (IsOn(node.config.logoffEvent)) {
+    ProgramContext context;
+    context.homeDir = node.HomePath("");
+    context.node = node.NodeId();
+    context.port = node.config.PortName();
+    context.speed = node.call.connectSpeed;
+    context.console = &node.console;
+    RunProgram(context, {"LOGOFF"});
+  }
+  throw CallOver{IsOn(node.config.exitAfterCall), node.call.eventDue};
+}
+
+}  // namespace
+
+void DisconnectModem(Node& node) {
+  if (node.call.localMode) return;
+  node.clock.Pause(kGuardMs);
+  SendToCaller(node, "\x01\x01\x01");  // the escape character the modem is set up with (S2=1)
+  node.clock.Pause(kGuardMs);
+  SendToCaller(node, "ATH0\r");
+}
+
+void TerminateCall(Node& node) {
+  node.call.activity = "Termination";
+  node.WriteLog("---------> Caller Terminated At " + node.clock.TimeText() + " <---------");
+  SaveCallerTime(node);
+  ShowScreen(node, node.call.kicked ? "KICKOFF" : "TIMEDOUT");
+  if (!node.call.noHangUp) {
+    DisconnectModem(node);
+    node.log.Close();
+  }
+  FinishCall(node);
+}
+
+void HangUp(Node& node) {
+  node.call.activity = "Hangup";
+  node.WriteLog(std::string("[") + kRule + "> Call Ended At " + node.clock.TimeText() + " - " +
+                node.clock.DateText() + " <" + kRule + "]");
+  SaveCallerTime(node);
+  if (!node.call.noHangUp) DisconnectModem(node);
+  node.log.Close();
+  DeleteNodeFile(node);
+  FinishCall(node);
+}
+
+}  // namespace tolvan

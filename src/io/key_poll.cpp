@@ -1,0 +1,62 @@
+#include "io/key_poll.h"
+
+#include "io/input.h"
+
+namespace tolvan {
+
+namespace {
+
+// The next key without waiting: a byte from the caller wins over the local keyboard.
+std::string NextKey(Node& node) {
+  CallState& call = node.call;
+  if (!call.localMode && node.line.ByteWaiting()) {
+    int byte = node.line.ReadByte();
+    if (byte >= 0) {
+      call.keyWasLocal = false;
+      return std::string(1, static_cast<char>(byte));
+    }
+  }
+  std::string key = TakeLocalKey(node);
+  if (!key.empty()) call.keyWasLocal = true;
+  return key;
+}
+
+bool IdleTooLong(Node& node, int64_t idleSince) {
+  if (node.call.localMode) return false;
+  return node.clock.NowMs() - idleSince >= int64_t{node.settings.inactivitySeconds} * 1000;
+}
+
+}  // namespace
+
+std::string TakeLocalKey(Node& node) {
+  std::string key;
+  key.swap(node.call.heldLocalKey);
+  return key.empty() ? node.console.ReadKey() : key;
+}
+
+bool KeyWaiting(Node& node) {
+  CallState& call = node.call;
+  if (!call.localMode && node.line.ByteWaiting()) return true;
+  if (call.heldLocalKey.empty()) call.heldLocalKey = node.console.ReadKey();
+  return !call.heldLocalKey.empty();
+}
+
+std::string PollKey(Node& node) {
+  CallState& call = node.call;
+  const int64_t idleSince = node.clock.NowMs();
+  for (;;) {
+    CheckCarrier(node);
+    if (call.timeLimitOn) node.Run(node.hooks.checkTimeLimit);
+    if (IdleTooLong(node, idleSince)) TerminateCall(node);
+    node.console.Refresh();
+    std::string key = NextKey(node);
+    if (!key.empty()) {
+      call.idlePolls = 0;
+      return key;
+    }
+    ++call.idlePolls;
+    node.line.Wait(node.settings.pollMs, node.console.InputFd());
+  }
+}
+
+}  // namespace tolvan

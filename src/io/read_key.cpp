@@ -1,0 +1,45 @@
+#include "io/input.h"
+#include "io/key_poll.h"
+#include "io/status_bar.h"
+#include "io/sysop_keys.h"
+#include "platform/files.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr char kCtrlA = 1;
+
+bool DroppedAsKey(const std::string& key) {
+  if (key.size() != 1) return false;
+  char c = key[0];
+  return c == 9 || c == 26 || c == 19 || c == 17;
+}
+
+}  // namespace
+
+void ReadKey(Node& node) {
+  CallState& call = node.call;
+  for (;;) {
+    if (call.userLoaded)
+      call.securityLevel = static_cast<int>(ParseNumber(node.user.securityLevel));
+    call.keyWasLocal = false;
+    std::string key = PollKey(node);
+    if (key.size() == 1 && key[0] == kCtrlA && !call.ansiToggleLocked) {
+      call.ansi = !call.ansi;
+      ShowAnsiState(node);
+      continue;
+    }
+    if (DroppedAsKey(key)) continue;
+    if (call.keyWasLocal && IsSysopKey(key)) {
+      ActOnSysopKey(node, key[0], false);
+      continue;
+    }
+    call.lastKey = key;
+    call.keyWasLocal = false;
+    if (!call.statusBarFrozen && call.online) DrawStatusBar(node);
+    return;
+  }
+}
+
+}  // namespace tolvan

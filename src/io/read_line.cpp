@@ -1,0 +1,91 @@
+#include "io/input.h"
+#include "io/key_poll.h"
+#include "io/local_screen.h"
+#include "io/output.h"
+#include "io/status_bar.h"
+#include "io/sysop_keys.h"
+#include "platform/console.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr char kCtrlA = 1;
+constexpr char kMaskEcho = static_cast<char>(0xB1);
+
+bool DroppedInLine(char key) {
+  return key == 9 || key == 26 || key == 27 || key == 19 || key == 17;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void Backspace(Node& node) {
+  std::string& line = node.call.lineBuffer;
+  if (line.empty()) return;
+  line.pop_back();
+  SendToCaller(node, "\b \b");
+  StepBackLocal(node);
+  if (node.call.online) DrawStatusBar(node);
+}
+
+void FinishLine(Node& node) {
+  CallState& call = node.call;
+  PrintPlain(node, "");
+  if (call.online) DrawStatusBar(node);
+  call.inputMaxLength = 0;
+  call.inputUpperCase = false;
+  call.inputWordCaps = false;
+}
+
+void Append(Node& node, char key) {
+  CallState& call = node.call;
+  std::string& line = call.lineBuffer;
+  bool wordStart = line.empty() || line.back() == ' ';
+  if ((call.inputWordCaps && wordStart) || call.inputUpperCase) key = Upper(key);
+  if (call.inputMaxLength != 0 && static_cast<int>(line.size()) >= call.inputMaxLength) return;
+  line += key;
+  std::string echo(1, call.inputMasked ? kMaskEcho : key);
+  SendToCaller(node, echo);
+  WriteLocal(node, echo);
+}
+
+}  // namespace
+
+void ReadLine(Node& node) {
+  node.call.lineBuffer.clear();
+  ReadLineKeep(node);
+}
+
+void ReadLineKeep(Node& node) {
+  CallState& call = node.call;
+  for (;;) {
+    call.keyWasLocal = false;
+    call.noLineEnd = false;
+    std::string key = PollKey(node);
+    if (key.size() != 1) continue;  // the local arrow keys
+    char c = key[0];
+    if (c == kCtrlA) {
+      call.ansi = !call.ansi;
+      ShowAnsiState(node);
+      continue;
+    }
+    if (DroppedInLine(c)) continue;
+    if (call.keyWasLocal && IsSysopKey(key)) {
+      if (ActOnSysopKey(node, c, true)) call.lineBuffer.clear();
+      continue;
+    }
+    if (c == keys::kEnter) {
+      FinishLine(node);
+      return;
+    }
+    if (c == keys::kBackspace) {
+      Backspace(node);
+    } else {
+      Append(node, c);
+    }
+  }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,184 @@
+#include "modem/wait_for_call.h"
+
+#include <exception>
+#include <string>
+
+#include "community/system_stats.h"
+#include "doors/daily_event.h"
+#include "modem/answer.h"
+#include "modem/chat_status.h"
+#include "modem/console_menu.h"
+#include "modem/console_screen.h"
+#include "modem/modem_line.h"
+#include "platform/console.h"
+
+namespace tolvan {
+
+namespace {
+
+// Echo off, numeric replies, DTR ignored, no auto-answer, speaker, extended result codes, a
+// 15-second carrier wait and byte 1 as the escape character (the hang-up relies on it).
+constexpr const char* kFixedCommands[] = {"ATE0V0", "AT&D0", "ATS0=0M1L1X4V0Q0S7=15S2=1"};
+// After a failure the modem dialog starts again; the pause keeps a dead port from spinning.
+constexpr int kRetryPauseMs = 1000;
+
+enum class Waited { Connected, Reinitialise };
+
+Waited FromAnswer(AnswerOutcome outcome) {
+  return outcome == AnswerOutcome::Connected ? Waited::Connected : Waited::Reinitialise;
+}
+
+void WriteBootBox(Node& node) {
+  node.WriteLog("\xDA\xC4" + std::string(55, '\xCD') + "\xC4\xBF");
+  node.WriteLog("\xB3 System Booted/Waiting For Call At " + node.clock.TimeText() + " - " +
+                node.clock.DateText() + " \xB3");
+  node.WriteLog("\xC0" + std::string(57, '\xC4') + "\xD9");
+}
+
+void SendInitCommands(Node& node) {
+  for (const char* command : kFixedCommands) SendModemCommand(node, command);
+  SendModemCommand(node, node.config.modemInit);
+}
+
+void LocalLogon(Node& node) {
+  node.call.localMode = true;
+  node.call.connectSpeed = "9600";
+  node.call.connectSpeedValue = 9600;
+  ConnectionBanner(node);
+}
+
+// The node log viewer belongs to the sysop tools; until it is wired the node starts afresh,
+// as it does when the sysop leaves the viewer.
+[[noreturn]] void ShowSystemLog(Node& node) {
+  node.screen().Clear();
+  node.call.ansi = true;
+  node.call.localMode = true;
+  node.call.connectSpeed = "9600";
+  node.call.connectSpeedValue = 9600;
+  throw RestartNode{};
+}
+
+[[noreturn]] void Quit(Node& node) {
+  node.line.Write("ATS0=0\r");
+  DrawClosingBanner(node);
+  throw QuitProgram{0, ""};
+}
+
+// Runs a console command; false when the key names none and the waiting goes on.
+bool RunCommand(Node& node, ConsoleCommand command, Waited& result) {
+  switch (command) {
+    case ConsoleCommand::None:
+      return false;
+    case ConsoleCommand::Answer:
+      result = FromAnswer(AnswerCall(node));
+      return true;
+    case ConsoleCommand::ChatToggle:
+      ToggleSysopAvailable(node);
+      throw RestartNode{};
+    case ConsoleCommand::InitModem:
+      node.line.Close();
+      result = Waited::Reinitialise;
+      return true;
+    case ConsoleCommand::LocalLogon:
+      LocalLogon(node);
+      result = Waited::Connected;
+      return true;
+    case ConsoleCommand::SystemLog:
+      ShowSystemLog(node);
+    case ConsoleCommand::Quit:
+      Quit(node);
+    default:
+      ConnectAt(node, SpeedOf(command));
+      result = Waited::Connected;
+      return true;
+  }
+}
+
+bool IsEnter(const std::string& key) {
+  return key == std::string(1, keys::kEnter);
+}
+
+// The idle loop: the event time, a local key, the modem, in that order.
+Waited WaitForCall(Node& node) {
+  int highlight = kFirstItemRow;
+  DrawCommandsBox(node, highlight);
+  for (;;) {
+    if (DailyEventDue(node)) RunDailyEvent(node);
+    const std::string key = node.console.ReadKey();
+    if (node.line.ByteWaiting()) {
+      AnswerOutcome outcome = HandleRing(node);
+      if (outcome != AnswerOutcome::BackToWaiting) return FromAnswer(outcome);
+      continue;
+    }
+    if (key.empty()) {
+      node.console.Refresh();
+      node.line.Wait(node.settings.pollMs, node.console.InputFd());
+      continue;
+    }
+    if (key == keys::kUp || key == keys::kDown) {
+      highlight = MoveHighlight(highlight, key == keys::kUp ? -1 : 1);
+      DrawCommandsBox(node, highlight);
+      continue;
+    }
+    const ConsoleCommand command = IsEnter(key) ? CommandForRow(highlight) : CommandForKey(key);
+    if (IsEnter(key) && command == ConsoleCommand::InitModem) DrawCommandsBox(node, highlight);
+    Waited result;
+    if (RunCommand(node, command, result)) return result;
+  }
+}
+
+// One pass from the first step; true once a call is connected and greeted.
+bool InitialiseOnce(Node& node) {
+  CallState& call = node.call;
+  call.activity = "Initialization Of System";
+  call.online = false;
+  call.localMode = false;
+  node.WriteLog("");
+  ReopenPort(node, node.config.comPort);
+
+  const CommandLine& cl = node.commandLine;
+  node.ringBack.on = cl.ringBackKind != 0;
+  node.ringBack.kind = cl.ringBackKind;
+  call.noHangUp = cl.noHangUp;
+  if (!cl.forcedSpeed.empty()) {
+    ConnectAt(node, cl.forcedSpeed);
+    return true;
+  }
+  if (cl.local) {
+    LocalLogon(node);
+    return true;
+  }
+  if (node.ringBack.offNextCall) {
+    node.ringBack.on = false;
+    node.ringBack.offNextCall = false;
+  }
+
+  DrawActiveNodeBox(node);
+  DrawStatusBox(node, kStatusInitialising);
+  SendInitCommands(node);
+  LoadSysopAvailable(node);
+  LoadSystemStats(node);
+  DrawConsoleValues(node);
+  WriteBootBox(node);
+  DrawModemStatusBox(node);
+  ShowModemReply(node, "[" + CollectModemReplies(node) + "]");
+  DrawStatusBox(node, kStatusWaiting);
+  return WaitForCall(node) == Waited::Connected;
+}
+
+}  // namespace
+
+void InitialiseModem(Node& node) {
+  for (;;) {
+    try {
+      if (InitialiseOnce(node)) return;
+    } catch (const std::exception&) {
+      // Until the caller is online any failure only restarts the modem dialog; from the
+      // banner on the error trap takes it.
+      if (node.call.online) throw;
+      node.clock.Pause(kRetryPauseMs);
+    }
+  }
+}
+
+}  // namespace tolvan

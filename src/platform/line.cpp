@@ -1,0 +1,31 @@
+// Port map values to line backends.
+#include <memory>
+#include <stdexcept>
+
+#include "platform/line.h"
+#include "platform/serial_line.h"
+#include "platform/socket_util.h"
+#include "platform/virtual_modem.h"
+
+namespace tolvan {
+
+std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& options) {
+  auto tcp = [&](const std::string& prefix) {
+    return mapValue.compare(0, prefix.size(), prefix) == 0 ? mapValue.substr(prefix.size())
+                                                           : std::string();
+  };
+  try {
+    if (std::string rest = tcp("telnet:"); !rest.empty())
+      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Telnet, options);
+    if (std::string rest = tcp("raw:"); !rest.empty())
+      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument("port map value \"" + mapValue + "\": " + e.what());
+  }
+  if (!mapValue.empty() && mapValue[0] == '/') return std::make_unique<SerialLine>(mapValue, options);
+  throw std::invalid_argument("port map value \"" + mapValue +
+                              "\" is none of telnet:ADDRESS:PORT, raw:ADDRESS:PORT or a device "
+                              "path such as /dev/ttyS0");
+}
+
+}  // namespace tolvan

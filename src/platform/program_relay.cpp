@@ -1,0 +1,107 @@
+#include "platform/program_relay.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <string>
+
+namespace tolvan {
+namespace {
+
+constexpr int kWaitMs = 200;          // longest wait before the carrier and the program are checked
+constexpr size_t kChunk = 4096;       // bytes moved per step in each direction
+constexpr int kHangUpGraceMs = 1000;  // time a hung-up program gets to end by itself
+
+struct RelayState {
+  Line& line;
+  int socket;
+  std::string toProgram;      // line bytes the program has not taken yet
+  bool programOutput = true;  // the program's output is still open
+};
+
+// Restores normal line input however the relay ends.
+struct TransparentScope {
+  explicit TransparentScope(Line& l) : line(l) { line.SetTransparent(true); }
+  ~TransparentScope() { line.SetTransparent(false); }
+  Line& line;
+};
+
+// Blocks until the line or the program has something, at most kWaitMs. While the program
+// lags behind, the line is not read and the wait is for room in the socket instead.
+void WaitForWork(RelayState& s) {
+  if (s.toProgram.empty()) {
+    s.line.Wait(kWaitMs, s.programOutput ? s.socket : -1);
+    return;
+  }
+  short events = POLLOUT | (s.programOutput ? POLLIN : 0);
+  pollfd p{s.socket, events, 0};
+  while (::poll(&p, 1, kWaitMs) < 0 && errno == EINTR) {
+  }
+}
+
+void TakeFromLine(RelayState& s) {
+  while (s.toProgram.size() < kChunk && s.line.ByteWaiting()) {
+    int c = s.line.ReadByte();
+    if (c < 0) break;
+    s.toProgram += static_cast<char>(c);
+  }
+}
+
+void SendToProgram(RelayState& s) {
+  while (!s.toProgram.empty()) {
+    ssize_t n =
+        ::send(s.socket, s.toProgram.data(), s.toProgram.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      s.toProgram.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // A program that closed its input drops what the caller still types.
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) s.toProgram.clear();
+      return;
+    }
+  }
+}
+
+// Passes the program's output to the line: at most `chunks` reads, fewer when it has no
+// more for now; notes the end of its output.
+void CopyFromProgram(RelayState& s, int chunks) {
+  char buf[kChunk];
+  for (int i = 0; s.programOutput && i < chunks; ++i) {
+    ssize_t n = ::recv(s.socket, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      s.line.Write(std::string_view(buf, static_cast<size_t>(n)));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) s.programOutput = false;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void RelayProgram(Line& line, int socket, ChildProcess& child) {
+  TransparentScope transparent(line);
+  RelayState s{line, socket, {}, true};
+  while (!child.Exited()) {
+    if (!line.Carrier()) {
+      child.HangUp(kHangUpGraceMs);
+      return;
+    }
+    WaitForWork(s);
+    TakeFromLine(s);
+    SendToProgram(s);
+    CopyFromProgram(s, 16);
+  }
+  // Output still buffered when the program ended belongs to the caller too.
+  while (s.programOutput) {
+    pollfd p{socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    CopyFromProgram(s, 1);
+  }
+}
+
+}  // namespace tolvan

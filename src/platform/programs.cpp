@@ -1,0 +1,226 @@
+// Starting external programs. There is never a shell between the node and a program (except
+// for the sysop's own command files), so every argument reaches the program as it stands.
+#include "platform/programs.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/child_process.h"
+#include "platform/files.h"
+#include "platform/program_relay.h"
+
+extern char** environ;
+
+namespace tolvan {
+namespace {
+
+// Where the program's standard input, output and error come from.
+enum class Stdio { kNull, kTerminal, kDescriptor };
+
+struct Launch {
+  std::string path;
+  std::vector<std::string> argv;
+  Stdio stdio = Stdio::kNull;
+  int fd = -1;  // stdin and stdout for kDescriptor
+};
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The program starts in homeDir, so a path relative to the node's directory would no
+// longer name it there.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute;
+}
+
+// A name from bin/ must stay a plain name: separators or dot names would reach outside it.
+std::string InBin(const std::string& homeDir, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("/\\") != std::string::npos) {
+    return "";
+  }
+  std::string path = ResolvePath(homeDir, "bin/" + name);
+  return IsRegularFile(path) ? Absolute(path) : "";
+}
+
+std::string FindProgram(const std::string& homeDir, const std::string& name) {
+  std::string path = name.starts_with('/') ? name : InBin(homeDir, name);
+  if (path.empty() || !IsRegularFile(path) || ::access(path.c_str(), X_OK) != 0) return "";
+  return path;
+}
+
+void Redirect(posix_spawn_file_actions_t& actions, const Launch& launch) {
+  if (launch.stdio == Stdio::kTerminal) return;
+  if (launch.stdio == Stdio::kDescriptor) {
+    posix_spawn_file_actions_adddup2(&actions, launch.fd, 0);
+    posix_spawn_file_actions_adddup2(&actions, launch.fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+}
+
+// Default signal handling (the node may ignore some) and, except for a program on the
+// terminal, a process group of its own so that a hang-up reaches everything it started.
+// A program on the terminal stays in the node's group, where the terminal's foreground is.
+void SetAttributes(posix_spawnattr_t& attr, bool ownGroup) {
+  sigset_t all, none;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (ownGroup) flags |= POSIX_SPAWN_SETPGROUP;
+  posix_spawnattr_setflags(&attr, flags);
+  posix_spawnattr_setpgroup(&attr, 0);
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const auto& t : texts) pointers.push_back(const_cast<char*>(t.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Starts the program in homeDir with none of the node's other descriptors.
+std::optional<pid_t> Spawn(const ProgramContext& ctx, const Launch& launch) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  Redirect(actions, launch);
+  if (!ctx.homeDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, ctx.homeDir.c_str());
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  SetAttributes(attr, launch.stdio != Stdio::kTerminal);
+
+  std::vector<std::string> env = ProgramEnvironment(ctx);
+  std::vector<char*> argp = Pointers(launch.argv), envp = Pointers(env);
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, launch.path.c_str(), &actions, &attr, argp.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return std::nullopt;
+  return pid;
+}
+
+// Gives the sysop's terminal to the program for the duration, and keeps the keyboard's
+// interrupt keys from ending the node meanwhile.
+class TerminalHandOver {
+ public:
+  explicit TerminalHandOver(const ProgramContext& ctx)
+      : console_(ctx.takesTerminal ? ctx.console : nullptr) {
+    if (!ctx.takesTerminal) return;
+    active_ = true;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &oldInt_);
+    sigaction(SIGQUIT, &ignore, &oldQuit_);
+    if (console_ != nullptr) console_->Suspend();
+  }
+  ~TerminalHandOver() {
+    if (!active_) return;
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGQUIT, &oldQuit_, nullptr);
+    if (console_ != nullptr) console_->Resume();
+  }
+  TerminalHandOver(const TerminalHandOver&) = delete;
+  TerminalHandOver& operator=(const TerminalHandOver&) = delete;
+
+ private:
+  Console* console_;
+  bool active_ = false;
+  struct sigaction oldInt_ {};
+  struct sigaction oldQuit_ {};
+};
+
+// Owns a descriptor for the length of a run.
+struct FdScope {
+  ~FdScope() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd = -1;
+};
+
+int RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  FdScope node{pair[0]};
+  std::optional<pid_t> pid;
+  {
+    // Only the program keeps its end open, so its exit reads as the end of its output.
+    FdScope program{pair[1]};
+    launch.stdio = Stdio::kDescriptor;
+    launch.fd = program.fd;
+    pid = Spawn(ctx, launch);
+  }
+  if (!pid) return -1;
+  ChildProcess child(*pid, true);
+  RelayProgram(line, node.fd, child);
+  return child.ExitStatus();
+}
+
+int Run(const ProgramContext& ctx, Launch launch, Line* relay) {
+  TerminalHandOver terminal(ctx);
+  if (relay != nullptr && relay->DeviceFd() < 0) return RunRelayed(ctx, launch, *relay);
+  if (relay != nullptr) {
+    launch.stdio = Stdio::kDescriptor;
+    launch.fd = relay->DeviceFd();
+  } else if (ctx.takesTerminal) {
+    launch.stdio = Stdio::kTerminal;
+  }
+  std::optional<pid_t> pid = Spawn(ctx, launch);
+  if (!pid) return -1;
+  ChildProcess child(*pid, launch.stdio != Stdio::kTerminal);
+  child.Wait();
+  return child.ExitStatus();
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx) {
+  const std::pair<std::string_view, std::string> own[] = {{"TOLVAN_NODE=", ctx.node},
+                                                          {"TOLVAN_PORT=", ctx.port},
+                                                          {"TOLVAN_SPEED=", ctx.speed},
+                                                          {"TOLVAN_HOME=", Absolute(ctx.homeDir)}};
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    bool replaced = false;
+    for (const auto& [key, value] : own) replaced = replaced || entry.starts_with(key);
+    if (!replaced) env.emplace_back(entry);
+  }
+  for (const auto& [key, value] : own) env.push_back(std::string(key) + value);
+  return env;
+}
+
+int RunProgram(const ProgramContext& ctx, const std::vector<std::string>& argv, Line* relay) {
+  if (argv.empty()) return -1;
+  Launch launch{FindProgram(ctx.homeDir, argv[0]), argv};
+  if (launch.path.empty()) return -1;
+  return Run(ctx, std::move(launch), relay);
+}
+
+int RunCommandFile(const ProgramContext& ctx, const std::string& name, Line* relay) {
+  std::string file = InBin(ctx.homeDir, name);
+  if (file.empty()) return -1;
+  return Run(ctx, Launch{"/bin/sh", {"/bin/sh", file}}, relay);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,332 @@
+#include "platform/virtual_modem.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+#include <system_error>
+
+#include "platform/failure.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kBacklog = 1;         // a busy node must not queue callers for later
+constexpr int kMinRingMs = 100;     // keeps a zero ring interval from spinning the wait
+constexpr char kEscapeChar = 1;     // register S2 as the node sets it
+constexpr size_t kCommandCap = 256;  // longer command lines are cut, as on a real modem
+constexpr const char* kOk = "0";
+constexpr const char* kRing = "2";
+constexpr const char* kNoCarrier = "3";
+
+// A command line as the modem reads it: upper case, blanks ignored.
+std::string Normalised(std::string_view text) {
+  std::string s;
+  for (char c : text)
+    if (c != ' ') s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options)
+    : address_(address), options_(options), codec_(framing, TelnetSide::Node) {
+  options_.ringIntervalMs = std::max(options_.ringIntervalMs, kMinRingMs);
+  options_.escapeGuardMs = std::max(options_.escapeGuardMs, 0);
+}
+
+VirtualModem::~VirtualModem() {
+  StopListening();
+  if (connFd_ >= 0) close(connFd_);
+}
+
+void VirtualModem::Open(const std::string&) {
+  if (connFd_ < 0 && listenFd_ < 0) listenFd_ = ListenTcp(address_, kBacklog);
+  open_ = true;
+}
+
+void VirtualModem::Close() {
+  open_ = false;
+  StopListening();
+}
+
+bool VirtualModem::Carrier() {
+  Service();
+  return Connected();
+}
+
+bool VirtualModem::ByteWaiting() {
+  Service();
+  return !replies_.empty() || Deliverable();
+}
+
+int VirtualModem::ReadByte() {
+  if (replies_.empty() && !Deliverable()) Service();
+  if (!replies_.empty()) {
+    int c = static_cast<unsigned char>(replies_.front());
+    replies_.erase(0, 1);
+    return c;
+  }
+  return Deliverable() ? codec_.TakeByte() : -1;
+}
+
+bool VirtualModem::Deliverable() const { return state_ == State::Online && codec_.HasInput(); }
+
+void VirtualModem::Write(std::string_view bytes) {
+  CheckEscapeGuard();
+  std::string data;
+  for (char c : bytes) {
+    if (state_ != State::Online) {
+      CommandByte(c);
+      continue;
+    }
+    if (transparent_) {
+      data += c;
+      lastDataMs_ = MonotonicMs();
+    } else {
+      DataByte(c, data);
+    }
+    // Data before an escape still goes to the caller before the commands that follow it.
+    if (state_ != State::Online) SendData(data);
+  }
+  SendData(data);
+}
+
+void VirtualModem::Wait(int maxMs, int otherFd) {
+  Service();
+  if (!replies_.empty() || Deliverable()) return;
+  pollfd fds[3];
+  nfds_t n = 0;
+  int connIndex = -1;
+  if (listenFd_ >= 0) fds[n++] = {listenFd_, POLLIN, 0};
+  if (connFd_ >= 0) {
+    short events = POLLRDHUP;
+    if (codec_.HasRoom()) events |= POLLIN;
+    if (!codec_.Output().empty()) events |= POLLOUT;
+    connIndex = static_cast<int>(n);
+    fds[n++] = {connFd_, events, 0};
+  }
+  if (otherFd >= 0) fds[n++] = {otherFd, POLLIN, 0};
+  if (poll(fds, n, WaitTimeout(maxMs)) > 0 && connIndex >= 0 && !codec_.HasRoom() &&
+      (fds[connIndex].revents & (POLLRDHUP | POLLHUP | POLLERR)))
+    DropConnection();  // the caller left while we were not reading: nothing more to wait for
+  Service();
+}
+
+// The caller's wait, cut short by the next RING or the end of an escape guard time.
+int VirtualModem::WaitTimeout(int maxMs) const {
+  long long now = MonotonicMs();
+  long long timeout = maxMs < 0 ? LLONG_MAX : maxMs;
+  if (state_ == State::Ringing) timeout = std::min(timeout, nextRingMs_ - now);
+  if (state_ == State::Online && escapes_ == 3)
+    timeout = std::min(timeout, escapedMs_ + options_.escapeGuardMs - now);
+  if (timeout == LLONG_MAX) return -1;
+  return static_cast<int>(std::clamp<long long>(timeout, 0, INT_MAX));
+}
+
+void VirtualModem::SetTransparent(bool on) {
+  transparent_ = on;
+  codec_.SetTransparent(on);
+  if (on && escapes_ > 0) {
+    std::string held(static_cast<size_t>(escapes_), kEscapeChar);
+    escapes_ = 0;
+    SendData(held);
+  }
+}
+
+// Everything that happens without the node asking: new callers, the caller's bytes and
+// departure, the ring timer and the end of an escape.
+void VirtualModem::Service() {
+  if (listenFd_ >= 0)
+    Accept();
+  else if (open_ && connFd_ < 0)
+    TryListen();
+  if (connFd_ >= 0) ReadCaller();
+  if (connFd_ >= 0 && !codec_.Output().empty()) {
+    try {
+      codec_.Output().erase(0, SendSome(connFd_, codec_.Output()));
+    } catch (const CarrierLost&) {
+      DropConnection();
+    }
+  }
+  if (state_ == State::Ringing && MonotonicMs() >= nextRingMs_) {
+    Reply(kRing);
+    nextRingMs_ = MonotonicMs() + options_.ringIntervalMs;
+  }
+  CheckEscapeGuard();
+}
+
+// After a call the port is still open: listen again, quietly retrying at the next service
+// when the address is taken for the moment.
+void VirtualModem::TryListen() {
+  if (listenFd_ >= 0) return;
+  try {
+    listenFd_ = ListenTcp(address_, kBacklog);
+  } catch (const std::system_error&) {
+    listenFd_ = -1;
+  }
+}
+
+void VirtualModem::StopListening() {
+  if (listenFd_ >= 0) close(listenFd_);
+  listenFd_ = -1;
+}
+
+void VirtualModem::Accept() {
+  int fd = AcceptTcp(listenFd_);
+  if (fd < 0) return;
+  // A ringing node takes no more callers, so the next one reaches a free node.
+  StopListening();
+  connFd_ = fd;
+  state_ = State::Ringing;
+  codec_.Reset();
+  Reply(kRing);
+  nextRingMs_ = MonotonicMs() + options_.ringIntervalMs;
+}
+
+void VirtualModem::ReadCaller() {
+  char buffer[4096];
+  while (connFd_ >= 0 && codec_.HasRoom()) {
+    size_t room = TelnetCodec::kBufferCap - codec_.InputSize();
+    long n = ReadSome(connFd_, buffer, std::min(sizeof buffer, room));
+    if (n == 0) return;
+    if (n < 0) {
+      DropConnection();
+      return;
+    }
+    codec_.Receive(std::string_view(buffer, static_cast<size_t>(n)));
+    // Before the answer there is no carrier: what the caller types goes nowhere.
+    if (state_ == State::Ringing) codec_.ClearInput();
+  }
+}
+
+void VirtualModem::DropConnection() {
+  if (connFd_ >= 0) close(connFd_);
+  connFd_ = -1;
+  state_ = State::Idle;
+  escapes_ = 0;
+  codec_.Reset();
+  if (open_) TryListen();
+}
+
+void VirtualModem::Reply(std::string_view code) {
+  replies_.append(code);
+  replies_ += '\r';
+}
+
+void VirtualModem::CommandByte(char c) {
+  if (c == '\r') {
+    std::string line;
+    line.swap(command_);
+    Execute(line);
+  } else if (c == '\b') {
+    if (!command_.empty()) command_.pop_back();
+  } else if (c != '\n' && command_.size() < kCommandCap) {
+    command_ += c;
+  }
+}
+
+// Runs one command line. Leading control bytes (such as escape characters sent after the
+// carrier was already lost) are skipped; lines not starting with AT are ignored.
+void VirtualModem::Execute(const std::string& line) {
+  size_t start = 0;
+  while (start < line.size() && static_cast<unsigned char>(line[start]) <= ' ') ++start;
+  std::string text = Normalised(std::string_view(line).substr(start));
+  if (text.compare(0, 2, "AT") != 0) return;
+  std::string command = text.substr(2);
+  if (command == "A") return Answer();
+  if (command == "O" || command == "O0") return ReturnOnline();
+  // Hanging up ends an answered call only; a caller still ringing rings on.
+  if ((command == "H" || command == "H0") && Connected()) DropConnection();
+  Reply(kOk);
+}
+
+void VirtualModem::Answer() {
+  if (connFd_ >= 0) ReadCaller();
+  if (state_ != State::Ringing) {
+    Reply(Connected() ? kOk : kNoCarrier);
+    return;
+  }
+  state_ = State::Online;
+  codec_.Negotiate();
+  try {
+    Flush(options_.writeTimeoutMs);
+  } catch (const std::exception&) {
+    DropConnection();
+    Reply(kNoCarrier);
+    return;
+  }
+  Reply(options_.connectCode);
+  lastDataMs_ = MonotonicMs();
+}
+
+void VirtualModem::ReturnOnline() {
+  if (state_ != State::OnlineCommand) {
+    Reply(Connected() ? kOk : kNoCarrier);
+    return;
+  }
+  state_ = State::Online;
+  Reply(options_.connectCode);
+  lastDataMs_ = MonotonicMs();
+}
+
+// Holds back escape characters that may be the escape; they go to the caller as data when
+// anything else follows too soon. With no guard time any three in a row count.
+void VirtualModem::DataByte(char c, std::string& data) {
+  long long now = MonotonicMs();
+  bool guarded = escapes_ > 0 || now - lastDataMs_ >= options_.escapeGuardMs;
+  if (c == kEscapeChar && escapes_ < 3 && guarded) {
+    if (++escapes_ == 3) escapedMs_ = now;
+  } else {
+    data.append(static_cast<size_t>(escapes_), kEscapeChar);
+    escapes_ = 0;
+    data += c;
+  }
+  lastDataMs_ = now;
+  CheckEscapeGuard();
+}
+
+void VirtualModem::CheckEscapeGuard() {
+  if (state_ != State::Online || escapes_ != 3) return;
+  if (MonotonicMs() - escapedMs_ < options_.escapeGuardMs) return;
+  escapes_ = 0;
+  state_ = State::OnlineCommand;
+  Reply(kOk);
+}
+
+void VirtualModem::SendData(std::string& data) {
+  if (data.empty()) return;
+  // A caller who has gone takes nothing; the node learns it from the carrier.
+  if (connFd_ >= 0) {
+    codec_.Send(data);
+    Flush(options_.writeTimeoutMs);
+  }
+  data.clear();
+}
+
+// Sends everything pending, waiting for a slow caller at most `timeoutMs` in all.
+void VirtualModem::Flush(int timeoutMs) {
+  long long deadline = MonotonicMs() + timeoutMs;
+  std::string& out = codec_.Output();
+  while (!out.empty()) {
+    try {
+      out.erase(0, SendSome(connFd_, out));
+    } catch (const CarrierLost&) {
+      DropConnection();
+      throw;
+    }
+    if (out.empty()) break;
+    long long left = deadline - MonotonicMs();
+    if (left <= 0 || !WaitWritable(connFd_, static_cast<int>(left))) {
+      out.clear();
+      throw DeviceTimeout("the caller did not take the data within " +
+                          std::to_string(timeoutMs) + " ms");
+    }
+  }
+}
+
+}  // namespace tolvan

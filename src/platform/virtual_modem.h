@@ -1,0 +1,75 @@
+#pragma once
+// A Hayes modem over TCP, set up the way the node sets its modem up: numeric replies without
+// echo, RING ("2") for an incoming connection, ATA to answer, the escape (three bytes 1
+// framed by guard times) back to command mode, ATH0 to hang up. The connection belongs to
+// the modem, so closing and reopening the port keeps the caller on the line.
+#include <string>
+#include <string_view>
+
+#include "platform/line.h"
+#include "platform/socket_util.h"
+#include "platform/telnet_codec.h"
+
+namespace tolvan {
+
+class VirtualModem : public Line {
+ public:
+  VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options);
+  ~VirtualModem() override;
+  VirtualModem(const VirtualModem&) = delete;
+  VirtualModem& operator=(const VirtualModem&) = delete;
+
+  void Open(const std::string& settings) override;
+  void Close() override;
+  bool IsOpen() const override { return open_; }
+  bool Carrier() override;
+  bool ByteWaiting() override;
+  int ReadByte() override;
+  void Write(std::string_view bytes) override;
+  void Wait(int maxMs, int otherFd) override;
+  void SetTransparent(bool on) override;
+
+  // For tests: whether a new caller can reach this modem, and the caller's bytes held.
+  bool Listening() const { return listenFd_ >= 0; }
+  size_t BufferedInput() const { return codec_.InputSize(); }
+
+ private:
+  enum class State { Idle, Ringing, Online, OnlineCommand };
+
+  void Service();
+  void TryListen();
+  void StopListening();
+  void Accept();
+  void ReadCaller();
+  void DropConnection();
+  bool Connected() const { return state_ == State::Online || state_ == State::OnlineCommand; }
+  bool Deliverable() const;
+  int WaitTimeout(int maxMs) const;
+
+  void Reply(std::string_view code);
+  void CommandByte(char c);
+  void Execute(const std::string& line);
+  void Answer();
+  void ReturnOnline();
+  void DataByte(char c, std::string& data);
+  void CheckEscapeGuard();
+  void SendData(std::string& data);
+  void Flush(int timeoutMs);
+
+  TcpAddress address_;
+  LineOptions options_;
+  TelnetCodec codec_;
+  bool open_ = false;
+  bool transparent_ = false;
+  int listenFd_ = -1;
+  int connFd_ = -1;
+  State state_ = State::Idle;
+  std::string replies_;  // the modem's own replies, read before any caller data
+  std::string command_;  // the command line being typed
+  long long nextRingMs_ = 0;
+  long long lastDataMs_ = 0;  // when the node last sent data (the guard before the escape)
+  int escapes_ = 0;           // escape characters held back
+  long long escapedMs_ = 0;   // when the third one came (the guard after it)
+};
+
+}  // namespace tolvan

@@ -1,0 +1,96 @@
+// After the right password: the sysop's system password, the log-on screens, the node and
+// system files, and the rest of the log-on up to the main menu or the bulletins.
+#include <string>
+
+#include "community/auto_message.h"
+#include "community/todays_callers.h"
+#include "config/node_files.h"
+#include "io/display.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "platform/files.h"
+#include "users/logon.h"
+#include "users/user_files.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kSysopLevel = 99;
+
+void AskSystemPassword(Node& node) {
+  const std::string line17(17, '\xc4');
+  LineEnd(node);
+  LineEnd(node);
+  PrintCoded(node, "|6\xda" + line17 + "\xbf");
+  PrintCoded(node, "\xb3 |4System Password|6 \xb3");
+  PrintCoded(node, "\xc0" + line17 + "\xd9|3");
+  MoveCursor(node, 9, 21);
+  node.call.inputUpperCase = true;
+  node.call.inputMaxLength = 50;
+  node.call.inputMasked = true;
+  ReadLine(node);
+  node.call.inputMasked = false;
+  if (node.call.lineBuffer != node.config.systemPassword) {
+    node.WriteLog("[>>>>> Bad System Password! <<<<<]");
+    node.call.kicked = node.call.keyWasLocal;
+    TerminateCall(node);
+  }
+}
+
+void CheckMailbox(Node& node) {
+  LineEnd(node);
+  SetColour(node, "31");
+  node.call.noLineEnd = true;
+  PrintPlain(node, "Checking Your MailBox..");
+  node.call.noLineEnd = false;
+  SetColour(node, "36");
+  if (!FileExists(UserFilePath(node, node.call.userNumber, ".eml"))) {
+    PrintPlain(node, "No Email!");
+    node.WriteLog("[//] No Email Waiting [\\\\]");
+    LineEnd(node);
+    return;
+  }
+  PrintPlain(node, "Email Waiting!");
+  node.WriteLog("[//] User Has Waiting Mail In Mailbox [\\\\]");
+}
+
+}  // namespace
+
+void CompleteLogon(Node& node) {
+  // Level 99 is the sysop's; a record holding more is no less the sysop's.
+  if (node.call.securityLevel >= kSysopLevel) AskSystemPassword(node);
+  if (node.call.newUser) {
+    ShowScreen(node, "FEEDBACK");
+    PausePrompt(node);
+  }
+  ShowScreen(node, "LOGON");
+  PausePrompt(node);
+  ShowScreen(node, "NEWS");
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|5[|6Logging You In|5] ");
+  node.call.noLineEnd = false;
+  WriteNodeFile(node);
+  const StatusFile before = RecordLogon(node);
+  AddTodaysCaller(node, before.lastDate);
+  node.call.activity = "Logging User On";
+  ShowYourStatus(node, false);
+  throw Enter{Place::RestOfLogon};
+}
+
+void RestOfLogon(Node& node) {
+  ShowAutoMessage(node);
+  CheckMailbox(node);
+  PrintCoded(node, node.special.Text(node.call.sysopAvailable ? 5 : 6));
+  if (IsOn(node.config.bulletinsAtLogon)) {
+    node.call.noLineEnd = true;
+    PrintCoded(node, "|5Press Any Key For Bulletins Menu...");
+    node.call.noLineEnd = false;
+    ReadKey(node);
+    LineEnd(node);
+    throw Enter{Place::Bulletins};
+  }
+  throw Enter{Place::MainMenu};
+}
+
+}  // namespace tolvan

@@ -1,0 +1,139 @@
+// The start of the log-on: find out whether the caller's terminal shows ANSI or TVX (or ask),
+// then the welcome screen.
+#include <string>
+
+#include "io/display.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "users/logon.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr char kEscape = 27;
+constexpr char kCtrlC = 3;
+
+// Blanks the last `count` characters on both screens.
+void EraseChars(Node& node, int count) {
+  for (int i = 0; i < count; ++i) {
+    SendToCaller(node, "\b \b");
+    WriteLocal(node, "\b \b");
+  }
+}
+
+// Blocks on the line until a byte arrives or `deadline` (node.clock.NowMs) passes.
+bool WaitForByte(Node& node, int64_t deadline) {
+  for (;;) {
+    if (node.line.ByteWaiting()) return true;
+    const int64_t left = deadline - node.clock.NowMs();
+    if (left <= 0) return false;
+    node.line.Wait(static_cast<int>(left), -1);
+  }
+}
+
+// Drops the terminal's answer to the cursor-position request: ESC [ row ; col R, which may
+// arrive in pieces. Anything else is only dropped as far as it is already waiting.
+void DropCursorReport(Node& node, int64_t deadline) {
+  int first = node.line.ReadByte();
+  if (first != kEscape) {
+    while (node.line.ByteWaiting()) node.line.ReadByte();
+    return;
+  }
+  while (WaitForByte(node, deadline)) {
+    if (node.line.ReadByte() == 'R') return;
+  }
+}
+
+void ShowEnabled(Node& node, const char* what) {
+  node.call.noLineEnd = true;
+  SetColour(node, "37");
+  PrintPlain(node, "[");
+  SetColour(node, "31");
+  PrintPlain(node, what);
+  SetColour(node, "37");
+  node.call.noLineEnd = false;
+  PrintPlain(node, "]");
+}
+
+bool ProbeAnsi(Node& node) {
+  if (node.call.localMode) return true;
+  SendToCaller(node, "\x1b[6n");
+  const int64_t deadline = node.clock.NowMs() + node.settings.detectMs;
+  if (!WaitForByte(node, deadline)) return false;
+  DropCursorReport(node, deadline);
+  return true;
+}
+
+// A TVX terminal answers Ctrl-C with Ctrl-C. A stray byte is passed over unless more bytes
+// are waiting behind it, which no TVX terminal sends.
+bool ProbeTvx(Node& node) {
+  node.call.noLineEnd = true;
+  PrintPlain(node, "[TVX AutoDetect..]");
+  node.call.noLineEnd = false;
+  SendToCaller(node, std::string(1, kCtrlC));
+  const int64_t deadline = node.clock.NowMs() + node.settings.detectMs;
+  while (WaitForByte(node, deadline)) {
+    if (node.line.ReadByte() == kCtrlC) return true;
+    if (node.line.ByteWaiting()) return false;
+  }
+  return false;
+}
+
+void AskForAnsi(Node& node) {
+  LineEnd(node);
+  node.call.noLineEnd = true;
+  PrintPlain(node, "Do You Have ANSI Grafix? [Y/n] ");
+  node.call.noLineEnd = false;
+  for (;;) {
+    ReadKey(node);
+    const std::string& key = node.call.lastKey;
+    if (key == "y" || key == "Y" || key == "\r") {
+      node.call.ansi = true;
+      SetColour(node, "31");
+      PrintPlain(node, "ANSI Enabled!");
+      node.WriteLog("-ANSI Manually Enabled");
+      return;
+    }
+    if (key == "n" || key == "N") {
+      node.call.ansi = false;
+      PrintPlain(node, "ANSI Disabled!");
+      node.WriteLog("-ANSI Disabled");
+      return;
+    }
+  }
+}
+
+void DetectTerminal(Node& node) {
+  node.call.noLineEnd = true;
+  PrintPlain(node, "[ANSI AutoDetect...]");
+  node.call.noLineEnd = false;
+  if (ProbeAnsi(node)) {
+    EraseChars(node, 20);
+    node.call.ansi = true;
+    ShowEnabled(node, "ANSI Enabled!");
+    node.WriteLog("-ANSI Autodetected");
+    return;
+  }
+  EraseChars(node, 23);
+  if (ProbeTvx(node)) {
+    node.call.ansi = true;
+    node.call.tvx = true;
+    ShowEnabled(node, "TVX Enabled!");
+    node.clock.Pause(2000);
+    node.WriteLog("-TVX Autodetected");
+    return;
+  }
+  AskForAnsi(node);
+}
+
+}  // namespace
+
+void LogonSequence(Node& node) {
+  DetectTerminal(node);
+  ShowScreen(node, "WELCOME");
+  PausePrompt(node);
+  throw Enter{Place::LogonPrompt};
+}
+
+}  // namespace tolvan

@@ -1,0 +1,108 @@
+// The user record and the name list: finding a caller by number or name, loading and saving
+// the 15-line record.
+#include "users/user_files.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "users/password.h"
+
+namespace tolvan {
+
+namespace {
+
+// The record's lines in file order.
+constexpr std::array<std::string UserRecord::*, 15> kRecordLines = {
+    &UserRecord::userName,   &UserRecord::realName,      &UserRecord::phone,
+    &UserRecord::screenSize, &UserRecord::computer,      &UserRecord::address,
+    &UserRecord::cityState,  &UserRecord::zipCode,       &UserRecord::occupation,
+    &UserRecord::birthDate,  &UserRecord::gotNumberFrom, &UserRecord::userNote,
+    &UserRecord::password,   &UserRecord::securityLevel, &UserRecord::ibmGraphics,
+};
+
+// A user number typed as digits; nothing else may ever become part of a file name.
+std::optional<int> TypedNumber(const std::string& typed) {
+  if (typed.empty()) return std::nullopt;
+  for (char c : typed) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  int number = 0;
+  auto res = std::from_chars(typed.data(), typed.data() + typed.size(), number);
+  if (res.ec != std::errc() || res.ptr != typed.data() + typed.size()) return std::nullopt;
+  return number;
+}
+
+std::optional<FoundUser> FindInList(const Node& node, const std::string& name) {
+  auto reader = LineReader::TryOpen(UserListPath(node));
+  if (!reader) return std::nullopt;
+  std::string line;
+  while (reader->Next(line)) {
+    if (line.empty()) continue;
+    std::string number;
+    if (!reader->Next(number)) break;
+    if (line == name) return FoundUser{static_cast<int>(ParseNumber(number)), line};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string UserFilePath(const Node& node, int number, const std::string& extension) {
+  return node.HomePath("\\user\\" + std::to_string(number) + extension);
+}
+
+std::string UserListPath(const Node& node) { return node.HomePath("\\user\\user.lst"); }
+
+std::optional<FoundUser> FindUser(Node& node, const std::string& typed) {
+  if (auto number = TypedNumber(typed)) {
+    // The file named as typed must exist: "007" is no name for 7.dat.
+    if (FileExists(node.HomePath("\\user\\" + typed + ".dat"))) {
+      if (auto record = ReadUserRecord(node, *number))
+        return FoundUser{*number, record->userName};
+    }
+  }
+  return FindInList(node, typed);
+}
+
+std::optional<UserRecord> ReadUserRecord(const Node& node, int number) {
+  auto reader = LineReader::TryOpen(UserFilePath(node, number, ".dat"));
+  if (!reader) return std::nullopt;
+  UserRecord record;
+  for (auto field : kRecordLines) {
+    if (!reader->Next(record.*field)) return std::nullopt;
+  }
+  return record;
+}
+
+void LoadUser(Node& node, int number) {
+  auto record = ReadUserRecord(node, number);
+  if (!record) {
+    errno = ENOENT;
+    ThrowErrno("Cannot read user record " + std::to_string(number));
+  }
+  node.user = *record;
+  node.call.userNumber = number;
+  node.call.userLoaded = true;
+  node.call.graphicsAllowed = node.user.ibmGraphics == "Yes";
+  node.call.securityLevel = static_cast<int>(ParseNumber(node.user.securityLevel));
+  LoadExtension(node);
+}
+
+// A password still in the clear (typed just now, or from an older installation) is hashed
+// here, so no plain text reaches the disk.
+void SaveUser(Node& node) {
+  if (node.call.userNumber <= 0) throw std::logic_error("No user number to save the record under");
+  UserRecord& user = node.user;
+  if (!user.password.empty() && !IsPasswordHash(user.password))
+    user.password = HashPassword(node.settings, user.password);
+  std::vector<std::string> lines;
+  for (auto field : kRecordLines) lines.push_back(user.*field);
+  WriteFileAtomic(UserFilePath(node, node.call.userNumber, ".dat"), CrLfLines(lines));
+}
+
+}  // namespace tolvan

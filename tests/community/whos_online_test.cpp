@@ -1,0 +1,56 @@
+#include "community/whos_online.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/test_node.h"
+
+namespace tolvan::test {
+namespace {
+
+std::string Padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::string Entry(const std::string& n, const std::string& name, const std::string& city,
+                  const std::string& speed) {
+  return Padded("\xb3 [" + n + "] " + name, 31) + Padded("\xb3 " + city, 30) +
+         Padded("\xb3 " + speed, 9) + "\xb3\r\n";
+}
+
+const std::string kTop = "\xda" + std::string(30, '\xc4') + "\xc2" + std::string(29, '\xc4') +
+                         "\xc2" + std::string(8, '\xc4') + "\xbf\r\n";
+const std::string kBottom = "\xc0" + std::string(30, '\xc4') + "\xc1" + std::string(29, '\xc4') +
+                            "\xc1" + std::string(8, '\xc4') + "\xd9\r\n";
+
+TEST(WhosOnlineTest, ListsNodesUpToTheFirstMissingStatusFile) {
+  struct Case {
+    const char* name;
+    std::vector<int> busy;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"nodes 1 and 2",
+       {1, 2},
+       Entry("1", "Ann Caller", "Oslo, NO", "2400") + Entry("2", "Node Two", "City 2", "9600")},
+      {"gap after 1", {1, 3}, Entry("1", "Ann Caller", "Oslo, NO", "2400")},
+      {"node 1 idle", {2}, ""},
+  };
+  for (const Case& c : cases) {
+    TestNode t;
+    for (int n : c.busy) {
+      if (n == 1)
+        t.dir.Write("node1.dat", "Ann Caller\r\n2400\r\nOslo, NO\r\nCOM1\r\n");
+      else
+        t.dir.Write(
+            "node" + std::to_string(n) + ".dat",
+            n == 2 ? "Node Two\r\n9600\r\nCity 2\r\nCOM2\r\n" : "X\r\n300\r\nY\r\nCOM3\r\n");
+    }
+    WhosOnline(t.node);
+    std::string heading =
+        "         [Users Online]                 [City, State]          [Baud]\r\n";
+    EXPECT_EQ(t.Sent(), "\f" + heading + kTop + c.rows + kBottom) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -1,0 +1,85 @@
+#include "harness/e2e_flows.h"
+
+namespace tolvan::test {
+
+namespace {
+
+bool Answer(TestCaller& caller, const char* prompt, const std::string& text) {
+  if (!caller.WaitFor(prompt)) return false;
+  caller.Type(text);
+  caller.Enter();
+  return true;
+}
+
+bool Key(TestCaller& caller, const char* prompt, const std::string& key) {
+  if (!caller.WaitFor(prompt)) return false;
+  caller.Type(key);
+  return true;
+}
+
+}  // namespace
+
+bool PassBanner(TestCaller& caller) {
+  if (!caller.WaitFor("...[Hit Enter]...")) return false;
+  caller.Enter();
+  return true;
+}
+
+bool PassPause(TestCaller& caller) {
+  if (!caller.WaitFor("[Press Any Key]")) return false;
+  caller.Type("x");
+  return true;
+}
+
+bool PassDetection(TestCaller& caller, bool askedForAnsi, char answer) {
+  if (askedForAnsi && !Key(caller, "Do You Have ANSI Grafix? [Y/n] ", std::string(1, answer)))
+    return false;
+  return PassPause(caller);  // after the welcome screen
+}
+
+bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
+  bool ok = Answer(caller, "[Name/User #]", who.name) && PassPause(caller) &&  // NEWYESNO
+            Key(caller, "Apply As A New User?", "y") && PassPause(caller) &&  // NEWUSER
+            Answer(caller, "[Enter Your REAL FULL Name]", who.name) &&
+            Key(caller, "Enter Your VOICE Phone Number", who.phone) &&
+            Key(caller, "? [y/N] ", "y") && Key(caller, "[A/B]: ", "a") &&
+            Answer(caller, "[Enter Your Computer Type]", "Linux Box") &&
+            Answer(caller, "[Enter Your Address (PO/Box/House#)]", "1 Main Street") &&
+            Answer(caller, "[Please Enter Your City, State]", "Bergen, Norway") &&
+            Answer(caller, "[Enter Your ZipCode]", "5003") &&
+            Answer(caller, "[Enter Your Occupation]", "Tester") &&
+            Answer(caller, "[Please Enter Your Birthdate]", "01-02-1970") &&
+            Answer(caller, "[Where Did You Get This Number?]", "A Friend") &&
+            Answer(caller, "[Please Enter A Note About Yourself]", "Likes Modems") &&
+            Answer(caller, "[Enter Your Password]", who.password) &&
+            Key(caller, "Is This Correct? [y/N] ", "y") &&
+            Key(caller, "Can You Display IBM Characters? [y/N] ", who.ibmCharacters ? "y" : "n");
+  if (!ok) return false;
+  if (ansi) return Key(caller, "[Choice]:", "q") && caller.WaitFor("Your User Number Is");
+  return Key(caller, "[Your Selection]: ", "q") && caller.WaitFor("Your User Number Is");
+}
+
+bool ReachMainMenu(TestCaller& caller, bool newUser) {
+  if (newUser) {
+    if (!Key(caller, "Press Any Key...", "x")) return false;
+    if (!PassPause(caller)) return false;  // FEEDBACK
+  }
+  return PassPause(caller) &&                                     // LOGON
+         caller.WaitFor("Logging You In") && PassPause(caller) &&  // before the statistics
+         Key(caller, "[Hit A Key]", "x") &&                        // system statistics
+         Key(caller, "[Hit A Key]", "x") &&                        // your status
+         Key(caller, "[Hit A Key]", "x") &&                        // the auto-message
+         caller.WaitFor("Checking Your MailBox..") && caller.WaitFor(kMainPrompt);
+}
+
+bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password) {
+  return Answer(caller, "[Name/User #]", nameOrNumber) && Answer(caller, "[Password]", password) &&
+         ReachMainMenu(caller, false);
+}
+
+bool LogOffFromMainMenu(TestCaller& caller) {
+  caller.Type("g");
+  return Key(caller, "Are You Sure? [Y/n] ", "y") && caller.WaitClosed();
+}
+
+}  // namespace tolvan::test

@@ -1,0 +1,38 @@
+#pragma once
+// The caller's side of the common flows of the demo board, shared by the end-to-end tests:
+// each step waits for what the board shows and answers as a caller would.
+#include <string>
+
+#include "harness/test_caller.h"
+
+namespace tolvan::test {
+
+// What the new-user application is answered with.
+struct Applicant {
+  std::string name = "Jane Doe";
+  std::string password = "SECRET7";
+  std::string phone = "5551234567";
+  bool ibmCharacters = true;
+};
+
+// Waits for the connection banner and presses Enter. False when it never came.
+bool PassBanner(TestCaller& caller);
+// Presses a key at the next pause prompt.
+bool PassPause(TestCaller& caller);
+// Answers the terminal detection and the welcome screen, up to the name prompt.
+// `askedForAnsi`: the caller answers no probe and is asked; `answer` is sent then.
+bool PassDetection(TestCaller& caller, bool askedForAnsi = false, char answer = 'y');
+// From the name prompt through the application to "Your User Number Is" and its key;
+// `ansi` selects the editor or the plain information menu for the review.
+bool Apply(TestCaller& caller, const Applicant& who, bool ansi = true);
+// From "Your User Number Is" (or a correct password) to the main menu prompt.
+bool ReachMainMenu(TestCaller& caller, bool newUser);
+// A known caller's name (or number) and password at the prompt, then on to the main menu.
+bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
+// G, then Y: the call ends.
+bool LogOffFromMainMenu(TestCaller& caller);
+
+// The main menu prompt of the demo board.
+inline constexpr const char* kMainPrompt = "Mins Left";
+
+}  // namespace tolvan::test

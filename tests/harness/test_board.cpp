@@ -1,0 +1,226 @@
+#include "harness/test_board.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "harness/free_port.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace tolvan::test {
+
+namespace {
+
+constexpr int kStopGraceMs = 2000;
+
+// A descriptor that becomes readable when the process ends, so waits block in poll().
+int PidFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteWhole(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("TestBoard: cannot write " + path.string());
+}
+
+// Lines without their ends, and the end the file uses (CR LF unless it uses LF alone).
+std::vector<std::string> SplitLines(const std::string& text, std::string& lineEnd) {
+  lineEnd = text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos
+                ? "\n"
+                : "\r\n";
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& lineEnd) {
+  std::string text;
+  for (const std::string& line : lines) text += line + lineEnd;
+  return text;
+}
+
+std::string KeyOf(const std::string& line) {
+  size_t eq = line.find('=');
+  size_t start = line.find_first_not_of(" \t");
+  if (eq == std::string::npos || start == std::string::npos || line[start] == '#') return "";
+  std::string key = line.substr(start, eq - start);
+  key.erase(key.find_last_not_of(" \t") + 1);
+  return key;
+}
+
+// The board's file of that name in whatever letter case it has, or the name itself.
+fs::path FindFile(const std::string& dir, const std::string& name) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (Lower(entry.path().filename().string()) == name) return entry.path();
+  return fs::path(dir) / name;
+}
+
+}  // namespace
+
+NodeProcess::NodeProcess(pid_t pid, std::string outPath, std::string errPath)
+    : pid_(pid), pidFd_(PidFd(pid)), outPath_(std::move(outPath)),
+      errPath_(std::move(errPath)) {
+  if (pidFd_ < 0) throw std::runtime_error("NodeProcess: pidfd_open failed");
+}
+
+NodeProcess::~NodeProcess() {
+  Stop();
+  close(pidFd_);
+}
+
+std::optional<int> NodeProcess::Wait(int timeoutMs) {
+  if (status_) return status_;
+  pollfd p{pidFd_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status_;
+}
+
+bool NodeProcess::Running() { return !Wait(0); }
+
+void NodeProcess::Stop() {
+  if (Running()) {
+    kill(pid_, SIGTERM);
+    if (!Wait(kStopGraceMs)) {
+      kill(-pid_, SIGKILL);
+      Wait(-1);
+    }
+  }
+  // Programs the node started and left behind go with it.
+  kill(-pid_, SIGKILL);
+}
+
+std::string NodeProcess::Output() const { return ReadWhole(outPath_); }
+std::string NodeProcess::Errors() const { return ReadWhole(errPath_); }
+
+TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort()) {
+  if (!fs::is_directory(source))
+    throw std::runtime_error("TestBoard: no board directory at " + source);
+  std::string templ = (fs::temp_directory_path() / "tolvan-board-XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("TestBoard: mkdtemp failed");
+  dir_ = templ;
+  fs::copy(source, dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  std::string line = (kind == LineKind::Raw ? "raw:127.0.0.1:" : "telnet:127.0.0.1:") +
+                     std::to_string(port_);
+  for (const char* com : {"COM1", "COM2", "COM3"}) SetSetting(com, line);
+  const std::pair<const char*, const char*> fast[] = {
+      {"timeScale", "0"},  {"passwordOpsLimit", "1"}, {"passwordMemLimitKb", "8"},
+      {"detectMs", "300"}, {"ringIntervalMs", "1000"},
+  };
+  for (const auto& [key, value] : fast) SetSetting(key, value);
+  PointConfigsHere();
+}
+
+TestBoard::~TestBoard() {
+  nodes_.clear();
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+// Line 4 of every node configuration file is the home directory.
+void TestBoard::PointConfigsHere() {
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    std::string name = Lower(entry.path().filename().string());
+    bool config = name == "tolvan.cnf" ||
+                  (name.rfind("node", 0) == 0 && name.size() > 8 &&
+                   name.compare(name.size() - 4, 4, ".cnf") == 0);
+    if (!config || !entry.is_regular_file()) continue;
+    std::string lineEnd;
+    std::vector<std::string> lines = SplitLines(ReadWhole(entry.path()), lineEnd);
+    if (lines.size() < 4) continue;
+    lines[3] = dir_;
+    WriteWhole(entry.path(), JoinLines(lines, lineEnd));
+  }
+}
+
+std::string TestBoard::Path(const std::string& relative) const {
+  return (fs::path(dir_) / relative).string();
+}
+
+std::string TestBoard::Read(const std::string& relative) const { return ReadWhole(Path(relative)); }
+
+void TestBoard::Write(const std::string& relative, const std::string& text) const {
+  fs::path path = Path(relative);
+  fs::create_directories(path.parent_path());
+  WriteWhole(path, text);
+}
+
+void TestBoard::SetSetting(const std::string& key, const std::string& value) {
+  fs::path path = FindFile(dir_, "system.cnf");
+  std::string lineEnd;
+  std::vector<std::string> lines = SplitLines(ReadWhole(path), lineEnd);
+  std::string entry = key + " = " + value;
+  auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return Lower(KeyOf(line)) == Lower(key);
+  });
+  if (it != lines.end())
+    *it = entry;
+  else
+    lines.push_back(entry);
+  WriteWhole(path, JoinLines(lines, lineEnd));
+}
+
+NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args) {
+  std::string stem = Path("node-run-" + std::to_string(nodes_.size() + 1));
+  std::string outPath = stem + ".out";
+  std::string errPath = stem + ".err";
+  std::vector<std::string> words{TOLVAN_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  words.push_back("--headless");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // Its own process group, so that stopping it also ends the programs it started.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) throw std::runtime_error("TestBoard: cannot start " + words[0]);
+  nodes_.push_back(std::make_unique<NodeProcess>(pid, outPath, errPath));
+  return *nodes_.back();
+}
+
+}  // namespace tolvan::test

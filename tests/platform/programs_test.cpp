@@ -1,0 +1,278 @@
+#include "platform/programs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "harness/fake_console.h"
+#include "harness/test_node.h"
+#include "platform/files.h"
+
+namespace tolvan::test {
+namespace {
+
+// A line over one end of a connected socket pair; the test plays the caller on the other
+// end. The peer closing its end is carrier loss, as on a TCP line.
+class SocketLine : public Line {
+ public:
+  SocketLine(int fd, bool device) : fd_(fd), device_(device) {}
+  void Open(const std::string&) override {}
+  void Close() override {}
+  bool IsOpen() const override { return true; }
+  bool Carrier() override {
+    Fill();
+    return carrier_;
+  }
+  bool ByteWaiting() override {
+    Fill();
+    return !in_.empty();
+  }
+  int ReadByte() override {
+    Fill();
+    if (in_.empty()) return -1;
+    int c = static_cast<unsigned char>(in_.front());
+    in_.pop_front();
+    return c;
+  }
+  void Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void Wait(int maxMs, int otherFd) override {
+    if (!in_.empty() || !carrier_) return;
+    pollfd p[2] = {{fd_, POLLIN, 0}, {otherFd, POLLIN, 0}};
+    poll(p, otherFd >= 0 ? 2 : 1, maxMs);
+  }
+  void SetTransparent(bool on) override {
+    transparent = on;
+    if (on) wasTransparent = true;
+  }
+  int DeviceFd() const override { return device_ ? fd_ : -1; }
+
+  bool transparent = false;
+  bool wasTransparent = false;
+
+ private:
+  void Fill() {
+    char buf[4096];
+    ssize_t n;
+    while ((n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0) in_.insert(in_.end(), buf, buf + n);
+    if (n == 0) carrier_ = false;
+  }
+  int fd_;
+  bool device_;
+  bool carrier_ = true;
+  std::deque<char> in_;
+};
+
+// Reads `count` bytes from `fd`, giving up after a few seconds of silence.
+std::string ReadBytes(int fd, size_t count) {
+  std::string got;
+  char buf[4096];
+  while (got.size() < count) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    ssize_t n = read(fd, buf, std::min(sizeof buf, count - got.size()));
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+class Programs : public ::testing::Test {
+ protected:
+  Programs() {
+    ctx.homeDir = home.path();
+    ctx.node = "2";
+    ctx.port = "COM1";
+    ctx.speed = "9600";
+  }
+  void Script(const std::string& name, const std::string& body, mode_t mode = 0755) {
+    std::string path = home.Write("bin/" + name, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), mode);
+  }
+  void Pair(int fds[2]) { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0); }
+
+  TempDir home;
+  ProgramContext ctx;
+};
+
+TEST_F(Programs, ArgumentsReachTheProgramVerbatim) {
+  Script("ShowArgs",
+         "{ pwd -P; printf '%s\\n' \"$TOLVAN_NODE\" \"$TOLVAN_PORT\" \"$TOLVAN_SPEED\" "
+         "\"$TOLVAN_HOME\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > out.txt");
+  std::string before = std::filesystem::current_path();
+  int status = RunProgram(ctx, {"showargs", "; rm -rf x", "$(touch pwned)", "a  b", "*", ""});
+  EXPECT_EQ(status, 0);
+  std::string home_ = std::filesystem::canonical(home.path());
+  EXPECT_EQ(home.Read("out.txt"), home_ + "\n2\nCOM1\n9600\n" + home.path() +
+                                      "\n[; rm -rf x]\n[$(touch pwned)]\n[a  b]\n[*]\n[]\n");
+  EXPECT_FALSE(FileExists(home.path() + "/pwned"));
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(Programs, LookupAndExitStatus) {
+  Script("exit7", "exit 7");
+  Script("NotExec", "exit 0", 0644);
+  home.Write("outside", "#!/bin/sh\nexit 0\n");
+  chmod((home.path() + "/outside").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+  } cases[] = {
+      {{"exit7"}, 7},    {{"EXIT7", "x"}, 7},     {{"/bin/true"}, 0},   {{"/bin/false"}, 1},
+      {{"missing"}, -1}, {{"notexec"}, -1},       {{"../outside"}, -1}, {{"..\\outside"}, -1},
+      {{""}, -1},        {{"/no/such/prog"}, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunProgram(ctx, c.argv), c.status) << c.argv[0];
+  EXPECT_EQ(RunProgram(ctx, {}), -1);
+}
+
+TEST_F(Programs, HomeDirectoryRelativeToTheNode) {
+  Script("exit7", "exit 7");
+  Script("Cmd", "exit 5", 0644);
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::path home_(home.path());
+  std::filesystem::current_path(home_.parent_path());
+  ctx.homeDir = home_.filename();
+  int program = RunProgram(ctx, {"exit7"});
+  int commandFile = RunCommandFile(ctx, "cmd");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(program, 7);
+  EXPECT_EQ(commandFile, 5);
+}
+
+TEST_F(Programs, TerminalProgramsSuspendTheConsole) {
+  FakeConsole console;
+  ctx.console = &console;
+  RunProgram(ctx, {"/bin/true"});
+  EXPECT_EQ(console.suspends, 0);
+  ctx.takesTerminal = true;
+  RunProgram(ctx, {"/bin/true"});
+  EXPECT_EQ(RunProgram(ctx, {"missing"}), -1);
+  EXPECT_EQ(console.suspends, console.resumes);
+  EXPECT_GE(console.suspends, 1);
+}
+
+TEST_F(Programs, CommandFilesRunThroughTheShell) {
+  Script("DropDosL", "echo $TOLVAN_NODE > node.txt; exit 3", 0644);
+  EXPECT_EQ(RunCommandFile(ctx, "dropdosl"), 3);
+  EXPECT_EQ(home.Read("node.txt"), "2\n");
+  EXPECT_EQ(RunCommandFile(ctx, "DROPDOSR"), -1);
+}
+
+// Every byte value goes to the program and back, both when the node relays and when the
+// program uses the line's device directly.
+TEST_F(Programs, LineBytesReachTheProgramAndBack) {
+  Script("echo256", "exec head -c 256");
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  for (bool device : {false, true}) {
+    int fds[2];
+    Pair(fds);
+    SocketLine line(fds[0], device);
+    std::string echoed;
+    std::thread caller([&] {
+      (void)!write(fds[1], all.data(), all.size());
+      echoed = ReadBytes(fds[1], all.size());
+    });
+    EXPECT_EQ(RunProgram(ctx, {"echo256"}, &line), 0);
+    caller.join();
+    EXPECT_EQ(echoed, all) << (device ? "device" : "relayed");
+    EXPECT_EQ(line.wasTransparent, !device);
+    EXPECT_FALSE(line.transparent);
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+TEST_F(Programs, CarrierLossEndsTheProgram) {
+  Script("sleeper", "echo ready; sleep 30; echo late > late.txt");
+  int fds[2];
+  Pair(fds);
+  SocketLine line(fds[0], false);
+  std::thread caller([&] {
+    ReadBytes(fds[1], 6);
+    close(fds[1]);
+  });
+  auto start = std::chrono::steady_clock::now();
+  int status = RunProgram(ctx, {"sleeper"}, &line);
+  caller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(status, 128 + SIGHUP);
+  EXPECT_FALSE(line.transparent);
+  EXPECT_FALSE(FileExists(home.path() + "/late.txt"));
+  close(fds[0]);
+}
+
+// Starts `argv` as the caller's side of the line on `fd`, working in `dir`.
+pid_t StartCaller(int fd, const std::string& dir, std::vector<std::string> argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 0);
+    dup2(fd, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Real Zmodem transfers both ways: the board's program behind the relayed line, the
+// caller's program on the other end of it.
+TEST_F(Programs, ZmodemTransfersArriveIntact) {
+  if (!FileExists("/usr/bin/sz") || !FileExists("/usr/bin/rz")) GTEST_SKIP() << "lrzsz missing";
+  MakeDirectories(home.path() + "/bin");
+  MakeDirectories(home.path() + "/caller");
+  MakeDirectories(home.path() + "/upload");
+  std::filesystem::create_symlink("/usr/bin/sz", home.path() + "/bin/sz");
+  std::filesystem::create_symlink("/usr/bin/rz", home.path() + "/bin/rz");
+  std::string data(300000, '\0');
+  std::mt19937 random(7);
+  for (char& c : data) c = static_cast<char>(random());
+  for (int i = 0; i < 256; ++i) data[static_cast<size_t>(i)] = static_cast<char>(i);
+  home.Write("files/GAME.ZIP", data);
+  home.Write("caller/UP.ZIP", data);
+  struct Case {
+    std::vector<std::string> board, caller;
+    std::string received;
+  } cases[] = {
+      {{"sz", "files/GAME.ZIP"}, {"/usr/bin/rz", "-q"}, "caller/GAME.ZIP"},
+      {{"rz", "-q"}, {"/usr/bin/sz", "-q", "UP.ZIP"}, "UP.ZIP"},
+  };
+  for (const auto& c : cases) {
+    int fds[2];
+    Pair(fds);
+    // The caller stays connected after the caller's program ends, until the board's ends.
+    pid_t caller = StartCaller(fds[1], home.path() + "/caller", c.caller);
+    SocketLine line(fds[0], false);
+    EXPECT_EQ(RunProgram(ctx, c.board, &line), 0) << c.board[0];
+    close(fds[0]);
+    close(fds[1]);
+    int status = 0;
+    waitpid(caller, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.caller[0];
+    EXPECT_TRUE(home.Read(c.received) == data) << c.received;
+  }
+}
+
+}  // namespace
+}  // namespace tolvan::test
