@@ -1,8 +1,9 @@
 // Port map values to line backends.
+#include "platform/line.h"
+
 #include <memory>
 #include <stdexcept>
 
-#include "platform/line.h"
 #include "platform/serial_line.h"
 #include "platform/socket_util.h"
 #include "platform/virtual_modem.h"
@@ -22,7 +23,8 @@ std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& o
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument("port map value \"" + mapValue + "\": " + e.what());
   }
-  if (!mapValue.empty() && mapValue[0] == '/') return std::make_unique<SerialLine>(mapValue, options);
+  if (!mapValue.empty() && mapValue[0] == '/')
+    return std::make_unique<SerialLine>(mapValue, options);
   throw std::invalid_argument("port map value \"" + mapValue +
                               "\" is none of telnet:ADDRESS:PORT, raw:ADDRESS:PORT or a device "
                               "path such as /dev/ttyS0");

@@ -24,9 +24,8 @@ struct SpeedEntry {
 };
 
 constexpr SpeedEntry kSpeeds[] = {
-    {"300", B300},     {"600", B600},     {"1200", B1200},   {"2400", B2400},
-    {"4800", B4800},   {"9600", B9600},   {"19200", B19200}, {"38400", B38400},
-    {"57600", B57600}, {"115200", B115200},
+    {"300", B300},   {"600", B600},     {"1200", B1200},   {"2400", B2400},   {"4800", B4800},
+    {"9600", B9600}, {"19200", B19200}, {"38400", B38400}, {"57600", B57600}, {"115200", B115200},
 };
 
 // The CTS wait of the port text ("cs3000"), or `fallback` when it names none.
@@ -34,7 +33,8 @@ int CtsTimeoutMs(const std::string& settings, int fallback) {
   size_t at = settings.find(",cs");
   if (at == std::string::npos) return fallback;
   std::string digits;
-  for (size_t i = at + 3; i < settings.size() && std::isdigit(settings[i]); ++i) digits += settings[i];
+  for (size_t i = at + 3; i < settings.size() && std::isdigit(settings[i]); ++i)
+    digits += settings[i];
   return digits.empty() || digits.size() > 6 ? fallback : std::stoi(digits);
 }
 
@@ -43,7 +43,8 @@ int CtsTimeoutMs(const std::string& settings, int fallback) {
 unsigned SerialSpeed(const std::string& settings) {
   size_t colon = settings.find(':');
   std::string speed;
-  if (colon != std::string::npos) speed = settings.substr(colon + 1, settings.find(',') - colon - 1);
+  if (colon != std::string::npos)
+    speed = settings.substr(colon + 1, settings.find(',') - colon - 1);
   for (const SpeedEntry& entry : kSpeeds)
     if (speed == entry.text) return entry.speed;
   throw std::invalid_argument("port settings \"" + settings +
@@ -53,7 +54,9 @@ unsigned SerialSpeed(const std::string& settings) {
 SerialLine::SerialLine(std::string device, const LineOptions& options)
     : device_(std::move(device)), writeTimeoutMs_(options.writeTimeoutMs) {}
 
-SerialLine::~SerialLine() { Close(); }
+SerialLine::~SerialLine() {
+  Close();
+}
 
 void SerialLine::Open(const std::string& settings) {
   unsigned speed = SerialSpeed(settings);
@@ -152,8 +155,7 @@ void SerialLine::Wait(int maxMs, int otherFd) {
   if (fd_ >= 0 && !hungUp_) fds[n++] = {fd_, POLLIN, 0};
   if (otherFd >= 0) fds[n++] = {otherFd, POLLIN, 0};
   // A device that reports a hang-up stays readable; remember it so waits keep blocking.
-  if (poll(fds, n, maxMs) > 0 && fd_ >= 0 && !hungUp_ && (fds[0].revents & POLLHUP))
-    hungUp_ = true;
+  if (poll(fds, n, maxMs) > 0 && fd_ >= 0 && !hungUp_ && (fds[0].revents & POLLHUP)) hungUp_ = true;
 }
 
 }  // namespace tolvan

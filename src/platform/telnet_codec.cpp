@@ -34,7 +34,9 @@ TelnetCodec::TelnetCodec(Framing framing, TelnetSide side) : framing_(framing), 
   Start();
 }
 
-TelnetCodec::~TelnetCodec() { Stop(); }
+TelnetCodec::~TelnetCodec() {
+  Stop();
+}
 
 void TelnetCodec::Start() {
   if (framing_ != Framing::Telnet) return;

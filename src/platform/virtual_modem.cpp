@@ -15,9 +15,9 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kBacklog = 1;         // a busy node must not queue callers for later
-constexpr int kMinRingMs = 100;     // keeps a zero ring interval from spinning the wait
-constexpr char kEscapeChar = 1;     // register S2 as the node sets it
+constexpr int kBacklog = 1;          // a busy node must not queue callers for later
+constexpr int kMinRingMs = 100;      // keeps a zero ring interval from spinning the wait
+constexpr char kEscapeChar = 1;      // register S2 as the node sets it
 constexpr size_t kCommandCap = 256;  // longer command lines are cut, as on a real modem
 constexpr const char* kOk = "0";
 constexpr const char* kRing = "2";
@@ -50,6 +50,9 @@ void VirtualModem::Open(const std::string&) {
 }
 
 void VirtualModem::Close() {
+  // A caller already queued on the listening socket would be reset by closing it: take
+  // the call, so it rings once the port is open again.
+  if (listenFd_ >= 0) Accept();
   open_ = false;
   StopListening();
 }
@@ -74,7 +77,9 @@ int VirtualModem::ReadByte() {
   return Deliverable() ? codec_.TakeByte() : -1;
 }
 
-bool VirtualModem::Deliverable() const { return state_ == State::Online && codec_.HasInput(); }
+bool VirtualModem::Deliverable() const {
+  return state_ == State::Online && codec_.HasInput();
+}
 
 void VirtualModem::Write(std::string_view bytes) {
   CheckEscapeGuard();
@@ -323,8 +328,8 @@ void VirtualModem::Flush(int timeoutMs) {
     long long left = deadline - MonotonicMs();
     if (left <= 0 || !WaitWritable(connFd_, static_cast<int>(left))) {
       out.clear();
-      throw DeviceTimeout("the caller did not take the data within " +
-                          std::to_string(timeoutMs) + " ms");
+      throw DeviceTimeout("the caller did not take the data within " + std::to_string(timeoutMs) +
+                          " ms");
     }
   }
 }

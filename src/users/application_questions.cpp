@@ -20,12 +20,11 @@ struct TextQuestion {
 };
 
 constexpr TextQuestion kTextQuestions[] = {
-    {Question::Computer, &UserRecord::computer, "[Enter Your Computer Type]", 26, nullptr,
+    {Question::Computer, &UserRecord::computer, "[Enter Your Computer Type]", 26, nullptr, nullptr},
+    {Question::Address, &UserRecord::address, "[Enter Your Address (PO/Box/House#)]", 36, nullptr,
      nullptr},
-    {Question::Address, &UserRecord::address, "[Enter Your Address (PO/Box/House#)]", 36,
-     nullptr, nullptr},
-    {Question::CityState, &UserRecord::cityState, "[Please Enter Your City, State]", 31,
-     nullptr, nullptr},
+    {Question::CityState, &UserRecord::cityState, "[Please Enter Your City, State]", 31, nullptr,
+     nullptr},
     {Question::ZipCode, &UserRecord::zipCode, "[Enter Your ZipCode]", 20, nullptr, nullptr},
     {Question::Occupation, &UserRecord::occupation, "[Enter Your Occupation]", 23, "No Job?",
      "UnEmployed"},
@@ -153,11 +152,16 @@ void AskIbmGraphics(Node& node) {
 
 void Ask(Node& node, Question question) {
   switch (question) {
-    case Question::RealName: return AskRealName(node);
-    case Question::Phone: return AskPhone(node);
-    case Question::ScreenWidth: return AskScreenWidth(node);
-    case Question::Password: return AskPassword(node);
-    case Question::IbmGraphics: return AskIbmGraphics(node);
+    case Question::RealName:
+      return AskRealName(node);
+    case Question::Phone:
+      return AskPhone(node);
+    case Question::ScreenWidth:
+      return AskScreenWidth(node);
+    case Question::Password:
+      return AskPassword(node);
+    case Question::IbmGraphics:
+      return AskIbmGraphics(node);
     default:
       for (const TextQuestion& q : kTextQuestions) {
         if (q.question == question) return AskText(node, q);

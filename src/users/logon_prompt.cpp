@@ -16,7 +16,9 @@ namespace {
 constexpr int kMaxWrongPasswords = 3;
 constexpr int kMaxEmptyNames = 3;
 
-std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+std::string Repeat(char c, int n) {
+  return std::string(static_cast<size_t>(n), c);
+}
 
 void DrawAnsiBox(Node& node) {
   ClearScreen(node);
@@ -35,7 +37,10 @@ void DrawAnsiBox(Node& node) {
   node.call.noLineEnd = true;
   SetColour(node, "37");
   MoveCursor(node, 2, 13);
-  PrintPlain(node, "\xaf" "Logon Sequence" "\xae");
+  PrintPlain(node,
+             "\xaf"
+             "Logon Sequence"
+             "\xae");
   SetColour(node, "36");
   MoveCursor(node, 3, 3);
   PrintPlain(node, "[Name/User #]");
@@ -69,7 +74,9 @@ bool IsReservedName(const std::string& name) {
          (name.size() == 5 && StartsWith(name, "Gate"));
 }
 
-[[noreturn]] void AgainFromTheTop() { throw Enter{Place::LogonPrompt}; }
+[[noreturn]] void AgainFromTheTop() {
+  throw Enter{Place::LogonPrompt};
+}
 
 [[noreturn]] void EmptyName(Node& node) {
   if (++node.call.emptyNames >= kMaxEmptyNames) {

@@ -10,9 +10,9 @@ namespace tolvan {
 namespace {
 
 constexpr Question kBeforePassword[] = {
-    Question::RealName,   Question::Phone,      Question::ScreenWidth, Question::Computer,
-    Question::Address,    Question::CityState,  Question::ZipCode,     Question::Occupation,
-    Question::BirthDate,  Question::GotNumber,  Question::UserNote,    Question::Password,
+    Question::RealName,  Question::Phone,     Question::ScreenWidth, Question::Computer,
+    Question::Address,   Question::CityState, Question::ZipCode,     Question::Occupation,
+    Question::BirthDate, Question::GotNumber, Question::UserNote,    Question::Password,
 };
 
 // The caller is nobody yet: nothing of a record read at the password prompt survives, and

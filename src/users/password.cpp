@@ -22,8 +22,8 @@ std::string HashPassword(const SystemSettings& settings, const std::string& uppe
   StartSodium();
   const unsigned long long ops =
       std::max<unsigned long long>(settings.passwordOpsLimit, crypto_pwhash_argon2id_OPSLIMIT_MIN);
-  const size_t memory = std::max<size_t>(settings.passwordMemLimitKb * 1024,
-                                         crypto_pwhash_argon2id_MEMLIMIT_MIN);
+  const size_t memory =
+      std::max<size_t>(settings.passwordMemLimitKb * 1024, crypto_pwhash_argon2id_MEMLIMIT_MIN);
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str_alg(hash, upperCased.data(), upperCased.size(), ops, memory,
                             crypto_pwhash_ALG_ARGON2ID13) != 0)
@@ -31,7 +31,9 @@ std::string HashPassword(const SystemSettings& settings, const std::string& uppe
   return hash;
 }
 
-bool IsPasswordHash(const std::string& stored) { return stored.rfind("$argon2", 0) == 0; }
+bool IsPasswordHash(const std::string& stored) {
+  return stored.rfind("$argon2", 0) == 0;
+}
 
 // An empty stored password (a damaged record) never lets anybody in.
 bool PasswordMatches(const std::string& stored, const std::string& typed) {

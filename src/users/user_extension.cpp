@@ -18,8 +18,8 @@ std::string Piece(const std::string& text, size_t from, size_t length) {
 }
 
 void CreateExtension(Node& node, const std::string& path) {
-  WriteFileAtomic(path, CrLfLines({kNewFileDate, "0", "0", "0", "0",
-                                   NumberField(node.config.dailyMinutes)}));
+  WriteFileAtomic(
+      path, CrLfLines({kNewFileDate, "0", "0", "0", "0", NumberField(node.config.dailyMinutes)}));
   node.ext = UserExtension{};
   node.ext.lastCallDate = kNewUserDate;
   node.call.minutesLeft = node.config.dailyMinutes;

@@ -10,8 +10,8 @@ namespace {
 constexpr std::array<UserField, 14> kFields = {{
     {'1', 2, "[User Real Name    ]", "Real Name", &UserRecord::realName, FieldInput::WordCaps, 27},
     {'2', 3, "[User Phone Number ]", "Phone Num.", &UserRecord::phone, FieldInput::UpperCase, 14},
-    {'3', 4, "[User Screen Size  ]", "Screen Width", &UserRecord::screenSize,
-     FieldInput::UpperCase, 2},
+    {'3', 4, "[User Screen Size  ]", "Screen Width", &UserRecord::screenSize, FieldInput::UpperCase,
+     2},
     {'4', 5, "[User Computer     ]", "Computer", &UserRecord::computer, FieldInput::WordCaps, 26},
     {'5', 6, "[User Address      ]", "Address", &UserRecord::address, FieldInput::WordCaps, 36},
     {'6', 7, "[User City/State   ]", "City/State", &UserRecord::cityState, FieldInput::WordCaps,
@@ -23,20 +23,23 @@ constexpr std::array<UserField, 14> kFields = {{
      29},
     {'A', 11, "[Got Number From   ]", "Got Number", &UserRecord::gotNumberFrom,
      FieldInput::WordCaps, 32},
-    {'B', 12, "[User User Note    ]", "User Note", &UserRecord::userNote, FieldInput::WordCaps,
-     36},
+    {'B', 12, "[User User Note    ]", "User Note", &UserRecord::userNote, FieldInput::WordCaps, 36},
     {'C', 13, "[User Password     ]", "Password", &UserRecord::password, FieldInput::Masked, 21},
-    {'D', 14, "[IBM Grafix Suport ]", "IBM Grafix", &UserRecord::ibmGraphics,
-     FieldInput::WordCaps, 3},
+    {'D', 14, "[IBM Grafix Suport ]", "IBM Grafix", &UserRecord::ibmGraphics, FieldInput::WordCaps,
+     3},
     {'E', 15, "[Security Level    ]", "Sec. Level", &UserRecord::securityLevel,
      FieldInput::UpperCase, 2},
 }};
 
 }  // namespace
 
-std::span<const UserField> UserFields() { return kFields; }
+std::span<const UserField> UserFields() {
+  return kFields;
+}
 
-std::span<const UserField> PersonalUserFields() { return UserFields().first(kFields.size() - 1); }
+std::span<const UserField> PersonalUserFields() {
+  return UserFields().first(kFields.size() - 1);
+}
 
 const UserField* FindUserField(std::span<const UserField> fields, char key) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));

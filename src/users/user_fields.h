@@ -21,8 +21,8 @@ struct UserField {
   int maxLength;
 };
 
-std::span<const UserField> UserFields();           // rows 1 to E
-std::span<const UserField> PersonalUserFields();   // rows 1 to D
+std::span<const UserField> UserFields();                                      // rows 1 to E
+std::span<const UserField> PersonalUserFields();                              // rows 1 to D
 const UserField* FindUserField(std::span<const UserField> fields, char key);  // either case
 
 constexpr int kUserFieldValueColumn = 28;

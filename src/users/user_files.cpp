@@ -56,14 +56,15 @@ std::string UserFilePath(const Node& node, int number, const std::string& extens
   return node.HomePath("\\user\\" + std::to_string(number) + extension);
 }
 
-std::string UserListPath(const Node& node) { return node.HomePath("\\user\\user.lst"); }
+std::string UserListPath(const Node& node) {
+  return node.HomePath("\\user\\user.lst");
+}
 
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed) {
   if (auto number = TypedNumber(typed)) {
     // The file named as typed must exist: "007" is no name for 7.dat.
     if (FileExists(node.HomePath("\\user\\" + typed + ".dat"))) {
-      if (auto record = ReadUserRecord(node, *number))
-        return FoundUser{*number, record->userName};
+      if (auto record = ReadUserRecord(node, *number)) return FoundUser{*number, record->userName};
     }
   }
   return FindInList(node, typed);

@@ -82,12 +82,12 @@ void ShowAnsiBox(Node& node) {
 void ShowPlainList(Node& node) {
   const UserRecord& u = node.user;
   const std::pair<const char*, const std::string*> lines[] = {
-      {"  [User Name] ", &u.userName},   {"  [Real Name] ", &u.realName},
-      {" [Your Phone] ", &u.phone},      {"    [Address] ", &u.address},
-      {" [City/State] ", &u.cityState},  {"   [Zip Code] ", &u.zipCode},
-      {" [Occupation] ", &u.occupation}, {" [User Birth] ", &u.birthDate},
-      {"   [Computer] ", &u.computer},   {" [IBM Grafix] ", &u.ibmGraphics},
-      {"[Screen Size] ", &u.screenSize}, {"  [User Note] ", &u.userNote},
+      {"  [User Name] ", &u.userName},      {"  [Real Name] ", &u.realName},
+      {" [Your Phone] ", &u.phone},         {"    [Address] ", &u.address},
+      {" [City/State] ", &u.cityState},     {"   [Zip Code] ", &u.zipCode},
+      {" [Occupation] ", &u.occupation},    {" [User Birth] ", &u.birthDate},
+      {"   [Computer] ", &u.computer},      {" [IBM Grafix] ", &u.ibmGraphics},
+      {"[Screen Size] ", &u.screenSize},    {"  [User Note] ", &u.userNote},
       {" [Got Number] ", &u.gotNumberFrom}, {"  [Sec Level] ", &u.securityLevel},
   };
   for (const auto& [label, value] : lines) PrintPlain(node, std::string(label) + *value);

@@ -45,10 +45,10 @@ TEST(Logon, ANewCallerSignsUpAndCallsAgain) {
     ASSERT_TRUE(caller.WaitFor("ANSI Enabled!"));
     ASSERT_TRUE(PassDetection(caller));
     ASSERT_TRUE(Apply(caller, Applicant{}));
+    ASSERT_TRUE(ReachMainMenu(caller, true));
     // The number with its colour codes: white text, yellow brackets, cyan number.
     EXPECT_TRUE(Contains(caller.Transcript(),
                          "Your User Number Is\x1b[33;1m [\x1b[36;1m1\x1b[33;1m]"));
-    ASSERT_TRUE(ReachMainMenu(caller, true));
     caller.Type("?");
     ASSERT_TRUE(caller.WaitFor("Menu"));
     ASSERT_TRUE(caller.WaitFor(kMainPrompt));
@@ -166,7 +166,9 @@ TEST(Logon, RejectedLogons) {
     ASSERT_TRUE(caller.WaitFor("[Name/User #]"));
     caller.Type("Comet");
     caller.Enter();
-    EXPECT_TRUE(caller.WaitFor("Your Name Was Not Found!"));
+    ASSERT_TRUE(PassPause(caller));  // the NEWYESNO screen
+    EXPECT_TRUE(caller.WaitFor("Your Name Was Not Found!"))
+        << caller.Transcript().substr(caller.Transcript().size() - 700);
   }
   std::string log = board.Read("node1.log");
   EXPECT_TRUE(Contains(log, "%%% ILLEGAL LOGON %%%"));
@@ -243,11 +245,18 @@ TEST(Logon, NineNodesNumberNineNewUsersAtOnce) {
   for (int i = 0; i < 9; ++i) {
     pid_t pid = fork();
     if (pid == 0) {
-      TestCaller caller(board.Port(), {.connectTimeoutMs = 20000});
-      bool ok = PassBanner(caller) && PassDetection(caller) &&
-                Apply(caller, Applicant{.name = "Caller Number" + std::string(1, 'A' + i)}) &&
-                ReachMainMenu(caller, true);
-      _exit(ok ? 0 : 1);
+      // A caller queued on a node that has just become busy is dropped by that node's
+      // listener and dials again, as a caller on a busy line would.
+      for (int dial = 0; dial < 5; ++dial) {
+        TestCaller caller(board.Port(), {.connectTimeoutMs = 20000});
+        if (!caller.WaitFor("...[Hit Enter]...", 3000)) continue;
+        caller.Enter();
+        bool ok = PassDetection(caller) &&
+                  Apply(caller, Applicant{.name = "Caller Number" + std::string(1, 'A' + i)}) &&
+                  ReachMainMenu(caller, true);
+        _exit(ok ? 0 : 1);
+      }
+      _exit(2);
     }
     callers.push_back(pid);
   }

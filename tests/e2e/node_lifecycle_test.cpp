@@ -89,7 +89,7 @@ TEST(NodeLifecycle, TheConsoleShowsLiveValuesOnTheTerminal) {
   EXPECT_TRUE(Contains(screen, "[ System Status ]"));
   EXPECT_TRUE(Contains(screen, "Active Node Is #1"));
   EXPECT_TRUE(Contains(screen, "Old Caller/10:00:00"));
-  EXPECT_TRUE(Contains(screen, "A)nswer Phone"));
+  EXPECT_TRUE(Contains(screen, "C)hat Toggle"));
   EXPECT_TRUE(Contains(screen, "[0,0,0,0]"));
   tmux.SendKeys("Escape");
   int status = -1;

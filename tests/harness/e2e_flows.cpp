@@ -1,18 +1,30 @@
 #include "harness/e2e_flows.h"
 
+#include <cstdio>
+
 namespace tolvan::test {
 
 namespace {
 
+// Waits for `text`; on a time-out shows the end of what the caller got, so a failing flow
+// says where it stopped.
+bool Await(TestCaller& caller, const char* text) {
+  if (caller.WaitFor(text)) return true;
+  const std::string& got = caller.Transcript();
+  std::fprintf(stderr, "e2e: no \"%s\"; the caller last got:\n%s\n", text,
+               got.substr(got.size() > 600 ? got.size() - 600 : 0).c_str());
+  return false;
+}
+
 bool Answer(TestCaller& caller, const char* prompt, const std::string& text) {
-  if (!caller.WaitFor(prompt)) return false;
+  if (!Await(caller, prompt)) return false;
   caller.Type(text);
   caller.Enter();
   return true;
 }
 
 bool Key(TestCaller& caller, const char* prompt, const std::string& key) {
-  if (!caller.WaitFor(prompt)) return false;
+  if (!Await(caller, prompt)) return false;
   caller.Type(key);
   return true;
 }
@@ -20,13 +32,13 @@ bool Key(TestCaller& caller, const char* prompt, const std::string& key) {
 }  // namespace
 
 bool PassBanner(TestCaller& caller) {
-  if (!caller.WaitFor("...[Hit Enter]...")) return false;
+  if (!Await(caller, "...[Hit Enter]...")) return false;
   caller.Enter();
   return true;
 }
 
 bool PassPause(TestCaller& caller) {
-  if (!caller.WaitFor("[Press Any Key]")) return false;
+  if (!Await(caller, "Press Any Key")) return false;
   caller.Type("x");
   return true;
 }
@@ -55,8 +67,8 @@ bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
             Key(caller, "Is This Correct? [y/N] ", "y") &&
             Key(caller, "Can You Display IBM Characters? [y/N] ", who.ibmCharacters ? "y" : "n");
   if (!ok) return false;
-  if (ansi) return Key(caller, "[Choice]:", "q") && caller.WaitFor("Your User Number Is");
-  return Key(caller, "[Your Selection]: ", "q") && caller.WaitFor("Your User Number Is");
+  if (ansi) return Key(caller, "[Choice]:", "q") && Await(caller, "Your User Number Is");
+  return Key(caller, "[Your Selection]: ", "q") && Await(caller, "Your User Number Is");
 }
 
 bool ReachMainMenu(TestCaller& caller, bool newUser) {
@@ -65,11 +77,11 @@ bool ReachMainMenu(TestCaller& caller, bool newUser) {
     if (!PassPause(caller)) return false;  // FEEDBACK
   }
   return PassPause(caller) &&                                     // LOGON
-         caller.WaitFor("Logging You In") && PassPause(caller) &&  // before the statistics
-         Key(caller, "[Hit A Key]", "x") &&                        // system statistics
-         Key(caller, "[Hit A Key]", "x") &&                        // your status
-         Key(caller, "[Hit A Key]", "x") &&                        // the auto-message
-         caller.WaitFor("Checking Your MailBox..") && caller.WaitFor(kMainPrompt);
+         Await(caller, "Logging You In") && PassPause(caller) &&  // before the statistics
+         Key(caller, "Hit A Key", "x") &&                        // system statistics
+         Key(caller, "Hit A Key", "x") &&                        // your status
+         Key(caller, "Hit A Key", "x") &&                        // the auto-message
+         Await(caller, "Checking Your MailBox..") && Await(caller, kMainPrompt);
 }
 
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password) {

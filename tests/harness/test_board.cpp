@@ -28,7 +28,9 @@ namespace {
 constexpr int kStopGraceMs = 2000;
 
 // A descriptor that becomes readable when the process ends, so waits block in poll().
-int PidFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int PidFd(pid_t pid) {
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,9 +52,8 @@ void WriteWhole(const fs::path& path, const std::string& text) {
 
 // Lines without their ends, and the end the file uses (CR LF unless it uses LF alone).
 std::vector<std::string> SplitLines(const std::string& text, std::string& lineEnd) {
-  lineEnd = text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos
-                ? "\n"
-                : "\r\n";
+  lineEnd = text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos ? "\n"
+                                                                                           : "\r\n";
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
@@ -88,8 +89,7 @@ fs::path FindFile(const std::string& dir, const std::string& name) {
 }  // namespace
 
 NodeProcess::NodeProcess(pid_t pid, std::string outPath, std::string errPath)
-    : pid_(pid), pidFd_(PidFd(pid)), outPath_(std::move(outPath)),
-      errPath_(std::move(errPath)) {
+    : pid_(pid), pidFd_(PidFd(pid)), outPath_(std::move(outPath)), errPath_(std::move(errPath)) {
   if (pidFd_ < 0) throw std::runtime_error("NodeProcess: pidfd_open failed");
 }
 
@@ -108,7 +108,9 @@ std::optional<int> NodeProcess::Wait(int timeoutMs) {
   return status_;
 }
 
-bool NodeProcess::Running() { return !Wait(0); }
+bool NodeProcess::Running() {
+  return !Wait(0);
+}
 
 void NodeProcess::Stop() {
   if (Running()) {
@@ -122,8 +124,12 @@ void NodeProcess::Stop() {
   kill(-pid_, SIGKILL);
 }
 
-std::string NodeProcess::Output() const { return ReadWhole(outPath_); }
-std::string NodeProcess::Errors() const { return ReadWhole(errPath_); }
+std::string NodeProcess::Output() const {
+  return ReadWhole(outPath_);
+}
+std::string NodeProcess::Errors() const {
+  return ReadWhole(errPath_);
+}
 
 TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort()) {
   if (!fs::is_directory(source))
@@ -132,11 +138,11 @@ TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort(
   if (!mkdtemp(templ.data())) throw std::runtime_error("TestBoard: mkdtemp failed");
   dir_ = templ;
   fs::copy(source, dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  std::string line = (kind == LineKind::Raw ? "raw:127.0.0.1:" : "telnet:127.0.0.1:") +
-                     std::to_string(port_);
+  std::string line =
+      (kind == LineKind::Raw ? "raw:127.0.0.1:" : "telnet:127.0.0.1:") + std::to_string(port_);
   for (const char* com : {"COM1", "COM2", "COM3"}) SetSetting(com, line);
   const std::pair<const char*, const char*> fast[] = {
-      {"timeScale", "0"},  {"passwordOpsLimit", "1"}, {"passwordMemLimitKb", "8"},
+      {"timeScale", "0"},  {"passwordOpsLimit", "1"},  {"passwordMemLimitKb", "8"},
       {"detectMs", "300"}, {"ringIntervalMs", "1000"},
   };
   for (const auto& [key, value] : fast) SetSetting(key, value);
@@ -153,9 +159,8 @@ TestBoard::~TestBoard() {
 void TestBoard::PointConfigsHere() {
   for (const auto& entry : fs::directory_iterator(dir_)) {
     std::string name = Lower(entry.path().filename().string());
-    bool config = name == "tolvan.cnf" ||
-                  (name.rfind("node", 0) == 0 && name.size() > 8 &&
-                   name.compare(name.size() - 4, 4, ".cnf") == 0);
+    bool config = name == "tolvan.cnf" || (name.rfind("node", 0) == 0 && name.size() > 8 &&
+                                           name.compare(name.size() - 4, 4, ".cnf") == 0);
     if (!config || !entry.is_regular_file()) continue;
     std::string lineEnd;
     std::vector<std::string> lines = SplitLines(ReadWhole(entry.path()), lineEnd);
@@ -169,7 +174,9 @@ std::string TestBoard::Path(const std::string& relative) const {
   return (fs::path(dir_) / relative).string();
 }
 
-std::string TestBoard::Read(const std::string& relative) const { return ReadWhole(Path(relative)); }
+std::string TestBoard::Read(const std::string& relative) const {
+  return ReadWhole(Path(relative));
+}
 
 void TestBoard::Write(const std::string& relative, const std::string& text) const {
   fs::path path = Path(relative);
@@ -182,9 +189,8 @@ void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   std::string lineEnd;
   std::vector<std::string> lines = SplitLines(ReadWhole(path), lineEnd);
   std::string entry = key + " = " + value;
-  auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-    return Lower(KeyOf(line)) == Lower(key);
-  });
+  auto it = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return Lower(KeyOf(line)) == Lower(key); });
   if (it != lines.end())
     *it = entry;
   else
@@ -207,8 +213,10 @@ NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // Its own process group, so that stopping it also ends the programs it started.

@@ -12,7 +12,7 @@ namespace tolvan::test {
 
 namespace {
 
-constexpr int kRetryMs = 20;         // pause between connection attempts
+constexpr int kRetryMs = 20;  // pause between connection attempts
 constexpr int kSendTimeoutMs = 10000;
 constexpr std::string_view kCursorQuery = "\x1b[6n";
 
@@ -31,7 +31,9 @@ TestCaller::TestCaller(int port, CallerOptions options)
   }
 }
 
-TestCaller::~TestCaller() { Close(); }
+TestCaller::~TestCaller() {
+  Close();
+}
 
 void TestCaller::Close() {
   if (fd_ >= 0) close(fd_);
@@ -45,9 +47,13 @@ void TestCaller::Type(std::string_view text) {
   }
 }
 
-void TestCaller::Enter() { Send(options_.enter); }
+void TestCaller::Enter() {
+  Send(options_.enter);
+}
 
-void TestCaller::Press(std::string_view bytes) { Send(bytes); }
+void TestCaller::Press(std::string_view bytes) {
+  Send(bytes);
+}
 
 void TestCaller::Send(std::string_view bytes) {
   if (fd_ < 0) return;
@@ -110,8 +116,8 @@ void TestCaller::Take(const std::string& decoded) {
         std::string_view(transcript_).substr(i + 1 - kCursorQuery.size(), kCursorQuery.size()) ==
             kCursorQuery) {
       FeedScreen(i + 1);
-      answers += "\x1b[" + std::to_string(screen_.Row()) + ";" +
-                 std::to_string(screen_.Column()) + "R";
+      answers +=
+          "\x1b[" + std::to_string(screen_.Row()) + ";" + std::to_string(screen_.Column()) + "R";
     }
   }
   FeedScreen(transcript_.size());

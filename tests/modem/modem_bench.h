@@ -82,7 +82,8 @@ struct ModemBench {
   std::string Row(int row) const { return console.screen.RowText(row); }
   int CountSent(const std::string& text) const {
     int n = 0;
-    for (size_t at = line.sent.find(text); at != std::string::npos; at = line.sent.find(text, at + 1))
+    for (size_t at = line.sent.find(text); at != std::string::npos;
+         at = line.sent.find(text, at + 1))
       ++n;
     return n;
   }

@@ -47,8 +47,15 @@ TEST(ModemDialogTest, ConnectReplySetsSpeedReopensThePortAndLogsTheCall) {
   for (const Case& c : {Case{"5", "1200", false}, Case{"10", "2400", false},
                         Case{"17", "9600", false}, Case{"23", "2400", true}}) {
     ModemBench b;
-    b.Call(std::string(c.reply) + "\r");
+    b.line.answerReply = std::string(c.reply) + "\r";
+    b.Ring();
+    bool waitedForEnter = false;  // the rest of the modem's reply is no Enter
+    b.Then([&] {
+      waitedForEnter = b.line.sent.ends_with("...[Hit Enter]...");
+      b.line.Feed("\r");
+    });
     InitialiseModem(b.node);
+    EXPECT_TRUE(waitedForEnter);
 
     const CallState& call = b.node.call;
     EXPECT_EQ(call.connectSpeed, c.speed) << c.reply;

@@ -34,13 +34,13 @@ TEST(TelnetCodec, NodeInputTurnsEnterIntoOneCrAndDropsProtocolBytes) {
       {"lone LF on telnet", Framing::Telnet, "a\nb", "a\nb"},
       {"lone LF on raw", Framing::Raw, "a\nb", "a\rb"},
       {"CR LF on raw", Framing::Raw, "a\r\nb", "a\rb"},
-      {"IAC IAC", Framing::Telnet, "a" + kIac + kIac + "b", "a\xff" "b"},
-      {"IAC on raw is data", Framing::Raw, "a" + kIac + kIac + "b", "a\xff\xff" "b"},
+      {"IAC IAC", Framing::Telnet, "a" + kIac + kIac + "b", "a\377b"},
+      {"IAC on raw is data", Framing::Raw, "a" + kIac + kIac + "b", "a\377\377b"},
       {"negotiation", Framing::Telnet, "a" + kWill + "\x18" + kDo + "\x01" + "b", "ab"},
       {"subnegotiation", Framing::Telnet, "a" + kSb + "\x1f\0\x50\0\x19"s + kSe + "b", "ab"},
       {"IAC IAC inside subnegotiation", Framing::Telnet, kSb + "\x18" + kIac + kIac + kSe + "z",
        "z"},
-      {"NOP and AYT", Framing::Telnet, "a\xff\xf1" "b\xff\xf6" "c", "abc"},
+      {"NOP and AYT", Framing::Telnet, "a\377\361b\377\366c", "abc"},
       {"8-bit data", Framing::Telnet, "\x80\xb3\xfe", "\x80\xb3\xfe"},
   };
   for (const InputCase& c : cases) {
@@ -52,7 +52,7 @@ TEST(TelnetCodec, NodeInputTurnsEnterIntoOneCrAndDropsProtocolBytes) {
 TEST(TelnetCodec, SplitReadsDecodeLikeOneRead) {
   const std::string stream = "A" + kDo + "\x00"s + "B" + kSb + "\x1f\x00\x50\x00\x19"s + kSe +
                              "C\r\n" + kIac + kIac + "D\r\0"s + kWill + "\x03" + "E";
-  const std::string expected = "ABC\r\xff" "D\rE";
+  const std::string expected = "ABC\r\377D\rE";
   for (size_t cut = 0; cut <= stream.size(); ++cut) {
     TelnetCodec codec(Framing::Telnet, TelnetSide::Node);
     codec.Receive(stream.substr(0, cut));
@@ -75,7 +75,7 @@ TEST(TelnetCodec, NegotiationIsOfferedOnceAndRefusalsDoNotLoop) {
   };
   const Reply replies[] = {
       {kDo + "\x01" + kDo + "\x03" + kDo + "\x00"s + kWill + "\x00"s, ""},  // agreed: silence
-      {kDo + "\x1f", kWont + "\x1f"},    // NAWS from us: refused
+      {kDo + "\x1f", kWont + "\x1f"},                                       // NAWS from us: refused
       {kWill + "\x18", kDont + "\x18"},  // terminal type from the caller: refused
       {kDont + "\x1f", ""},              // the caller's acknowledgement: no answer
       {kDo + "\x01", ""},                // asked again for what is on: no answer
@@ -97,11 +97,11 @@ TEST(TelnetCodec, CallerAgreesToTheNodesOffer) {
 
 TEST(TelnetCodec, IacIsDoubledOnTelnetOnly) {
   TelnetCodec telnet(Framing::Telnet, TelnetSide::Node);
-  telnet.Send("a\xff" "b");
-  EXPECT_EQ(telnet.Output(), "a\xff\xff" "b");
+  telnet.Send("a\377b");
+  EXPECT_EQ(telnet.Output(), "a\377\377b");
   TelnetCodec raw(Framing::Raw, TelnetSide::Node);
-  raw.Send("a\xff" "b");
-  EXPECT_EQ(raw.Output(), "a\xff" "b");
+  raw.Send("a\377b");
+  EXPECT_EQ(raw.Output(), "a\377b");
 }
 
 TEST(TelnetCodec, TransparentInputKeepsEnterButNotTelnetFraming) {
@@ -114,10 +114,10 @@ TEST(TelnetCodec, TransparentInputKeepsEnterButNotTelnetFraming) {
 
 TEST(TelnetCodec, MalformedAndOversizedSequencesLeaveTheParserWorking) {
   const std::string bad[] = {
-      kSb + kSe,                             // subnegotiation without an option
-      kSb + "\x18" + kIac + "x",             // IAC followed by junk inside a subnegotiation
-      kSb + "\x18\x01",                      // never finished ...
-      kIac + "\x07",                         // an unknown command
+      kSb + kSe,                                // subnegotiation without an option
+      kSb + "\x18" + kIac + "x",                // IAC followed by junk inside a subnegotiation
+      kSb + "\x18\x01",                         // never finished ...
+      kIac + "\x07",                            // an unknown command
       kSb + "\x18" + std::string(100000, 'x'),  // far beyond any subnegotiation buffer
   };
   for (const std::string& junk : bad) {

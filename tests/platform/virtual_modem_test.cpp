@@ -48,7 +48,9 @@ struct Client {
   ~Client() {
     if (fd >= 0) close(fd);
   }
-  void Send(const std::string& bytes) const { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+  void Send(const std::string& bytes) const {
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  }
   // Everything that arrives within `ms` of quiet; sets `closed` at end of stream.
   std::string Receive(int ms = 100) {
     std::string got;
@@ -109,9 +111,9 @@ TEST_F(ModemTest, ACallerRingsUntilAnsweredThenTelnetIsNegotiatedAndDataFlows) {
   EXPECT_NE(ReadUntil(*modem, "17\r").find("17\r"), std::string::npos);
   EXPECT_TRUE(modem->Carrier());
 
-  modem->Write("a\xff" "b\r\n");
-  EXPECT_EQ(caller.Receive(), "a\xff\xff" "b\r\n");
-  caller.Send("\xff\xfd\x01" "x\r\n" "y\r\0"s "\xff\xff");
+  modem->Write("a\377b\r\n");
+  EXPECT_EQ(caller.Receive(), "a\377\377b\r\n");
+  caller.Send("\377\375\001x\r\ny\r\0\377\377"s);
   EXPECT_EQ(ReadUntil(*modem, "\xff"), "x\ry\r\xff");
   EXPECT_EQ(caller.Receive(), "");  // agreed options get no reply; no RING after answer
 }
@@ -120,10 +122,10 @@ TEST_F(ModemTest, RawLinesSendNoNegotiationAndDoNotDoubleIac) {
   auto modem = Make(Framing::Raw);
   Client caller(port);
   Answer(*modem, caller);
-  modem->Write("a\xff" "b");
-  EXPECT_EQ(caller.Receive(), "a\xff" "b");
-  caller.Send("x\n\xff" "y\r\n");
-  EXPECT_EQ(ReadUntil(*modem, "y\r"), "x\r\xff" "y\r");
+  modem->Write("a\377b");
+  EXPECT_EQ(caller.Receive(), "a\377b");
+  caller.Send("x\n\377y\r\n");
+  EXPECT_EQ(ReadUntil(*modem, "y\r"), "x\r\377y\r");
 }
 
 TEST_F(ModemTest, TheConnectCodeIsConfigurable) {
@@ -191,10 +193,10 @@ TEST_F(ModemTest, NoEscapeIsSeenWhileTheLineIsTransparent) {
   Answer(*modem, caller);
   caller.Receive();
   modem->SetTransparent(true);
-  modem->Write("\x01\x01\x01" "ATH0\r");
+  modem->Write("\x01\x01\001ATH0\r");
   caller.Send("a\r\n");
   EXPECT_EQ(ReadUntil(*modem, "\n"), "a\r\n");
-  EXPECT_EQ(caller.Receive(), "\x01\x01\x01" "ATH0\r");
+  EXPECT_EQ(caller.Receive(), "\x01\x01\001ATH0\r");
   EXPECT_TRUE(modem->Carrier());
 }
 
@@ -253,11 +255,16 @@ TEST_F(ModemTest, ClosingAndReopeningThePortKeepsTheCaller) {
   EXPECT_FALSE(modem->Listening());
 }
 
-TEST_F(ModemTest, ClosedPortDoesNotListen) {
+TEST_F(ModemTest, AClosedPortListensNoMoreButKeepsACallerWhoWasWaiting) {
   auto modem = Make();
+  Client early(port);  // connected, not yet taken by the modem
   modem->Close();
-  Client caller(port);
-  EXPECT_EQ(caller.error, ECONNREFUSED);
+  Client late(port);
+  EXPECT_EQ(late.error, ECONNREFUSED);
+  modem->Open(kSettings);
+  EXPECT_EQ(ReadUntil(*modem, "2\r"), "2\r");
+  modem->Write("ATA\r");
+  EXPECT_EQ(early.Receive(), kOffer);
 }
 
 TEST_F(ModemTest, CallersReachFreeNodesAndAreRefusedWhenAllAreBusy) {

@@ -122,9 +122,8 @@ TEST(LogonPrompt, DeviceNamesEndTheCall) {
     bool logged;
   };
   const Case cases[] = {
-      {"con", true, false}, {"Com1", true, true},   {"lpt1", true, true},
-      {"AUX", true, true},  {"Gate1", true, true},  {"Comet", false, false},
-      {"Gate", false, false},
+      {"con", true, false},  {"Com1", true, true},    {"lpt1", true, true},   {"AUX", true, true},
+      {"Gate1", true, true}, {"Comet", false, false}, {"Gate", false, false},
   };
   for (const Case& c : cases) {
     TestNode t;
@@ -156,8 +155,8 @@ TEST(LogonPrompt, NameOrNumberLogsOnThroughToTheMenu) {
     WriteUser(t, 1, "Ann Lee", "ZEBRA7");  // a plain password from an older board
     if (c.mailbox) t.dir.Write("user/1.eml", "mail");
     t.node.config.bulletinsAtLogon = c.bulletins;
-    std::vector<std::string> keys = {std::string(c.typed) + "\r", "ZEBRA7\r", kPause, kPause,
-                                     kPause, kPause, kPause};
+    std::vector<std::string> keys = {
+        std::string(c.typed) + "\r", "ZEBRA7\r", kPause, kPause, kPause, kPause, kPause};
     if (c.mailbox) keys.push_back(kPause);
     EXPECT_EQ(RunLogon(t, keys), c.endsIn) << c.typed;
     const std::string sent = t.Sent();
@@ -186,8 +185,9 @@ TEST(LogonPrompt, SysopLevelMustGiveTheSystemPassword) {
     t.node.config.systemPassword = "SYSPW";
     WriteUser(t, 1, "The Sysop", HashPassword(t.node.settings, "ZEBRA7"), "99");
     const bool right = typed[0] == 's';
-    EXPECT_EQ(RunLogon(t, {"The Sysop\r", "ZEBRA7\r", typed, kPause, kPause, kPause, kPause, kPause}),
-              right ? "main menu" : "call over");
+    EXPECT_EQ(
+        RunLogon(t, {"The Sysop\r", "ZEBRA7\r", typed, kPause, kPause, kPause, kPause, kPause}),
+        right ? "main menu" : "call over");
     EXPECT_EQ(ReadLog(t).find("[>>>>> Bad System Password! <<<<<]") != std::string::npos, !right);
     EXPECT_FALSE(t.node.call.kicked);  // typed by the caller, not on the local keyboard
   }
@@ -239,8 +239,7 @@ TEST(LogonSequence, FindsTheTerminal) {
   const Terminal terminals[] = {
       {"ansi", "\x1b[2", "4;80R", "", "", true, false, "-ANSI Autodetected"},
       {"tvx", "", "", "\x03", "", true, true, "-TVX Autodetected"},
-      {"stray bytes end the tvx probe", "", "", "ab", "xY", true, false,
-       "-ANSI Manually Enabled"},
+      {"stray bytes end the tvx probe", "", "", "ab", "xY", true, false, "-ANSI Manually Enabled"},
       {"enter means yes", "", "", "", "\r", true, false, "-ANSI Manually Enabled"},
       {"no", "", "", "", "n", false, false, "-ANSI Disabled"},
   };

@@ -31,8 +31,8 @@ TEST(FindUser, DigitsNameARecordNamesGoThroughTheList) {
     const char* userName;
   };
   const Case cases[] = {
-      {"5", 5, "Five Guy"},  {"Ann Lee", 3, "Ann Lee"}, {"ann lee", 0, ""},
-      {"Nobody", 0, ""},     {"../x", 0, ""},          {"007", 0, ""},
+      {"5", 5, "Five Guy"}, {"Ann Lee", 3, "Ann Lee"}, {"ann lee", 0, ""},
+      {"Nobody", 0, ""},    {"../x", 0, ""},           {"007", 0, ""},
       {"3", 0, ""},  // digits without a record file are searched as a name
   };
   for (const Case& c : cases) {
