@@ -17,6 +17,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "menu/main_menu.h"
+#include "modem/chat_status.h"
 #include "modem/wait_for_call.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -50,6 +51,10 @@ void WirePlaces(Node& node) {
   node.hooks.checkTimeLimit = CheckTimeLimit;
   node.hooks.saveExtension = SaveExtension;
   node.hooks.runDailyEvent = [](Node& n) { RunDailyEvent(n); };
+  node.hooks.toggleChat = [](Node& n) {
+    ToggleSysopAvailable(n);
+    LoadSysopAvailable(n);
+  };
 }
 
 // Identity values and platform settings, read again at every start.

@@ -6,6 +6,10 @@ namespace tolvan {
 
 namespace {
 
+// Many terminal programs (PuTTY, SyncTERM, xterm-based telnet) send DEL for the Backspace
+// key; everything after the poll knows only byte 8.
+constexpr int kDelete = 127;
+
 // The next key without waiting: a byte from the caller wins over the local keyboard.
 std::string NextKey(Node& node) {
   CallState& call = node.call;
@@ -13,6 +17,7 @@ std::string NextKey(Node& node) {
     int byte = node.line.ReadByte();
     if (byte >= 0) {
       call.keyWasLocal = false;
+      if (byte == kDelete) byte = keys::kBackspace;
       return std::string(1, static_cast<char>(byte));
     }
   }

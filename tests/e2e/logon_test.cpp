@@ -2,6 +2,7 @@
 // rejected log-ons, many nodes numbering users at once, and the time limit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,10 +275,28 @@ TEST(Logon, NineNodesNumberNineNewUsersAtOnce) {
   EXPECT_TRUE(Contains(board.Read("data/status.dat"), "\r\n 9\r\n"));
 }
 
-TEST(Logon, TheTimeLimitAndTheDailyEventEndCalls) {
+TEST(Logon, TheDailyEventEndsACallAndRuns) {
+  TestBoard board;
+  board.SetSetting("clockStart", "12-22-2026 03:59:56");  // the board's event is at 04:00
+  board.Write("bin/EVENT", "#!/bin/sh\n# Test event: leaves a mark.\ndate > event-ran\n");
+  chmod(board.Path("bin/EVENT").c_str(), 0755);
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
+  ASSERT_TRUE(Apply(caller, Applicant{}));
+  ASSERT_TRUE(ReachMainMenu(caller, true));
+  ASSERT_TRUE(caller.WaitFor("System Going Down For Daily Event! Please Call Later...", 30000));
+  EXPECT_TRUE(caller.WaitClosed());
+  EXPECT_TRUE(LogShows(board, "node1.log", "[>>>] System Going Down For Daily Event! [<<<]"));
+  for (int i = 0; i < 100 && !std::filesystem::exists(board.Path("event-ran")); ++i)
+    usleep(50 * 1000);
+  EXPECT_TRUE(std::filesystem::exists(board.Path("event-ran")));
+}
+
+TEST(Logon, TheTimeLimitEndsACall) {
   TestBoard board;
   // The clock starts ten seconds before a minute change.
-  board.SetSetting("clockStart", "12-22-2026 03:58:50");
+  board.SetSetting("clockStart", "12-22-2026 13:58:50");
   std::string cnf = board.Read("tolvan.cnf");
   board.StartNode({"NODE1"});
   {

@@ -25,6 +25,8 @@ TEST(ReadLine, Modes) {
        std::string(18, 'a') + "b", std::string(19, 'a') + bs + "b\r\n"},
       {"masked", 0, false, false, true, "pw\r", "pw", "\xb1\xb1\r\n"},
       {"backspace on empty", 0, false, false, false, "\bx\r", "x", "x\r\n"},
+      {"DEL is the caller's backspace", 0, false, false, false, "ab\x7f\r", "a",
+       "ab" + bs + "\r\n"},
       {"upper case", 0, true, false, false, "abc d\r", "ABC D", "ABC D\r\n"},
       {"word caps", 0, false, true, false, "john smith\bH\r", "John SmitH",
        "John Smith" + bs + "H\r\n"},
