@@ -28,6 +28,16 @@ std::string Node::HomePath(const std::string& relative) const {
 
 std::string Node::WorkPath(const std::string& name) const { return ResolvePath(workDir, name); }
 
+ProgramContext MakeProgramContext(Node& node) {
+  ProgramContext context;
+  context.homeDir = node.HomePath("");
+  context.node = node.NodeId();
+  context.port = node.config.PortName();
+  context.speed = node.call.connectSpeed;
+  context.console = &node.console;
+  return context;
+}
+
 void Node::ResetCall() {
   call = CallState{};
   user = UserRecord{};

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
+#include "platform/programs.h"
 
 namespace tolvan {
 
@@ -100,5 +101,9 @@ class Node {
     if (hook) hook(*this);
   }
 };
+
+// What an external program is started with: the home directory, the node, port and speed,
+// and the console to suspend.
+ProgramContext MakeProgramContext(Node& node);
 
 }  // namespace tolvan

@@ -45,13 +45,7 @@ void RunDailyEvent(Node& node) {
   screen.NewLine();
   node.console.Refresh();
 
-  ProgramContext context;
-  context.homeDir = node.HomePath("");
-  context.node = node.NodeId();
-  context.port = node.config.PortName();
-  context.speed = node.call.connectSpeed;
-  context.console = &node.console;
-  RunProgram(context, {"EVENT"});
+  RunProgram(MakeProgramContext(node), {"EVENT"});
   throw RestartNode{};
 }
 

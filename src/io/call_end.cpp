@@ -21,13 +21,7 @@ void SaveCallerTime(Node& node) {
 // Runs the sysop's after-call program, then recycles, runs the event or ends the program.
 [[noreturn]] void FinishCall(Node& node) {
   if (IsOn(node.config.logoffEvent)) {
-    ProgramContext context;
-    context.homeDir = node.HomePath("");
-    context.node = node.NodeId();
-    context.port = node.config.PortName();
-    context.speed = node.call.connectSpeed;
-    context.console = &node.console;
-    RunProgram(context, {"LOGOFF"});
+    RunProgram(MakeProgramContext(node), {"LOGOFF"});
   }
   throw CallOver{IsOn(node.config.exitAfterCall), node.call.eventDue};
 }
