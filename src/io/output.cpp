@@ -10,7 +10,9 @@ namespace tolvan {
 namespace {
 
 constexpr char kFormFeed = 12;
-constexpr const char* kCallerClear = "\x1b[2J";
+// Terminals in the ANSI-BBS tradition home the cursor on ESC[2J; VT100-style ones (PuTTY, the
+// telnet program in an xterm) leave it where it was, so the home is sent as well.
+constexpr const char* kCallerClear = "\x1b[2J\x1b[H";
 
 void Emit(Node& node, std::string_view bytes) {
   SendToCaller(node, bytes);

@@ -84,7 +84,7 @@ TEST(PrintCoded, FormFeedClearsBothScreens) {
     std::string sent;
   };
   for (const Case& c :
-       {Case{true, false, "\f\x1b[2J"}, Case{true, true, "\f"}, Case{false, false, "\f"}}) {
+       {Case{true, false, "\f\x1b[2J\x1b[H"}, Case{true, true, "\f"}, Case{false, false, "\f"}}) {
     TestNode t;
     t.node.call.online = true;
     t.node.call.ansi = c.ansi;
