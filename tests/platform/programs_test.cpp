@@ -15,68 +15,12 @@
 #include <thread>
 
 #include "harness/fake_console.h"
+#include "harness/socket_line.h"
 #include "harness/test_node.h"
 #include "platform/files.h"
 
 namespace tolvan::test {
 namespace {
-
-// A line over one end of a connected socket pair; the test plays the caller on the other
-// end. The peer closing its end is carrier loss, as on a TCP line.
-class SocketLine : public Line {
- public:
-  SocketLine(int fd, bool device) : fd_(fd), device_(device) {}
-  void Open(const std::string&) override {}
-  void Close() override {}
-  bool IsOpen() const override { return true; }
-  bool Carrier() override {
-    Fill();
-    return carrier_;
-  }
-  bool ByteWaiting() override {
-    Fill();
-    return !in_.empty();
-  }
-  int ReadByte() override {
-    Fill();
-    if (in_.empty()) return -1;
-    int c = static_cast<unsigned char>(in_.front());
-    in_.pop_front();
-    return c;
-  }
-  void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-  }
-  void Wait(int maxMs, int otherFd) override {
-    if (!in_.empty() || !carrier_) return;
-    pollfd p[2] = {{fd_, POLLIN, 0}, {otherFd, POLLIN, 0}};
-    poll(p, otherFd >= 0 ? 2 : 1, maxMs);
-  }
-  void SetTransparent(bool on) override {
-    transparent = on;
-    if (on) wasTransparent = true;
-  }
-  int DeviceFd() const override { return device_ ? fd_ : -1; }
-
-  bool transparent = false;
-  bool wasTransparent = false;
-
- private:
-  void Fill() {
-    char buf[4096];
-    ssize_t n;
-    while ((n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0) in_.insert(in_.end(), buf, buf + n);
-    if (n == 0) carrier_ = false;
-  }
-  int fd_;
-  bool device_;
-  bool carrier_ = true;
-  std::deque<char> in_;
-};
 
 // Reads `count` bytes from `fd`, giving up after a few seconds of silence.
 std::string ReadBytes(int fd, size_t count) {
@@ -218,23 +162,6 @@ TEST_F(Programs, CarrierLossEndsTheProgram) {
   close(fds[0]);
 }
 
-// Starts `argv` as the caller's side of the line on `fd`, working in `dir`.
-pid_t StartCaller(int fd, const std::string& dir, std::vector<std::string> argv) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fd, 0);
-    dup2(fd, 1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
 
 // Real Zmodem transfers both ways: the board's program behind the relayed line, the
 // caller's program on the other end of it.
