@@ -85,6 +85,16 @@ int CodeForErrno(int err) {
   }
 }
 
+// The trap runs to its end even when one of its own writes fails: the disk that is full, or
+// the file that cannot be opened, is often the very failure being reported.
+template <typename Step>
+void EvenIfItFails(Step step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
 std::string ErrorLine(Node& node, const std::string& text) {
   return "In (" + node.call.activity + ") [" + text + "]  [" + node.clock.DateText() + "/" +
          node.clock.TimeText() + "]";
@@ -132,7 +142,7 @@ void ShowCriticalError(Node& node, const std::string& text) {
                        "]");
   std::string line = ErrorLine(node, text);
   node.WriteLog(line);
-  AppendRecord(node.WorkPath("error.log"), line + "\r\n");
+  EvenIfItFails([&] { AppendRecord(node.WorkPath("error.log"), line + "\r\n"); });
 }
 
 void GeneralErrorTrap(Node& node, int code) {
@@ -148,7 +158,7 @@ void GeneralErrorTrap(Node& node, int code) {
     throw RestartNode{};
   }
   node.ext.lastCallDate = node.clock.DateText();
-  node.Run(node.hooks.saveExtension);
+  EvenIfItFails([&] { node.Run(node.hooks.saveExtension); });
   SetColour(node, "31");
   ShowCriticalError(node, ErrorText(code));
   SetColour(node, "35");

@@ -66,6 +66,20 @@ TEST(ErrorTrap, ReportsLogsSavesTimeAndRestarts) {
   EXPECT_NE(sent.find("Please Inform Your SysOp!"), std::string::npos);
 }
 
+TEST(ErrorTrap, ItsOwnFailingWritesDoNotStopTheReport) {
+  TestNode t;
+  t.node.log.Open(t.dir.path() + "/node1.log");
+  t.node.call.online = true;
+  t.node.call.activity = "Main Menu";
+  t.node.hooks.saveExtension = [](Node&) { throw Errno(ENOSPC); };
+  std::filesystem::create_directory(t.dir.path() + "/error.log");  // cannot be appended to
+  t.line.Feed("x");
+  EXPECT_THROW(GeneralErrorTrap(t.node, 61), RestartNode);
+  EXPECT_NE(t.Sent().find("[Disk Full]  ["), std::string::npos);
+  EXPECT_NE(t.dir.Read("node1.log").find("In (Main Menu) [Disk Full]  ["), std::string::npos);
+  EXPECT_TRUE(t.line.input.empty());  // the pause still waited for its key
+}
+
 TEST(ErrorTrap, ADeviceTimeoutWaitsAndGoesOn) {
   TestNode t;
   t.node.call.online = true;
