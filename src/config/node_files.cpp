@@ -38,8 +38,9 @@ StatusFile RecordLogon(Node& node) {
   after.lastCaller = node.user.userName + "/" + node.clock.TimeText();
   after.lastDate = node.clock.DateText();
   WriteStatusFile(node, after);
-  node.stats = {after.lastCaller, after.totalMessages, after.totalCallers, after.totalUsers,
-                after.lastDate};
+  // The screens of this call show the counters as read at log-on: the previous caller.
+  node.stats = {before.lastCaller, before.totalMessages, before.totalCallers, before.totalUsers,
+                before.lastDate};
   return before;
 }
 

@@ -40,7 +40,8 @@ void SetDouble(double& field, const std::string& value) {
 }
 
 bool IsPortName(const std::string& key) {
-  return key.size() == 4 && Upper(key.substr(0, 3)) == "COM" && std::isdigit(key[3]);
+  return key.size() == 4 && Upper(key.substr(0, 3)) == "COM" &&
+         std::isdigit(static_cast<unsigned char>(key[3]));
 }
 
 void Apply(SystemSettings& s, const std::string& key, const std::string& value) {

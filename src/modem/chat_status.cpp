@@ -27,7 +27,13 @@ void WriteWord(const std::string& path, const std::string& word) {
 
 void LoadSysopAvailable(Node& node) {
   const std::string path = node.HomePath(kChatStatusFile);
-  FileLock lock(path);
+  // Without a lock (no data folder, a read-only board) the switch is still read; the
+  // console must come up either way.
+  std::optional<FileLock> lock;
+  try {
+    lock.emplace(path);
+  } catch (const std::exception&) {
+  }
   std::optional<std::string> word = FirstLine(path);
   if (!word) {
     // An unwritable file only costs the default; the console still comes up.

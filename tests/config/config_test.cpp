@@ -113,6 +113,29 @@ TEST(CommandLine, FormsOfTheNodesCommandLine) {
   EXPECT_TRUE(ParseCommandLine({"--headless"}).headless);
 }
 
+TEST(StartNode, ResetsTheCallAndLeavesTheLogoOnRowsNineToFourteen) {
+  TestNode t;
+  t.node.commandLine.nodeId = "2";
+  t.node.call.online = true;
+  t.node.call.activity = "Main Menu";
+  t.node.user.userName = "Old Caller";
+  StartNode(t.node);
+  EXPECT_FALSE(t.node.call.online);
+  EXPECT_EQ(t.node.call.activity, "Startup");
+  EXPECT_EQ(t.node.user.userName, "");
+  EXPECT_EQ(t.node.log.Path(), t.dir.path() + "/node2.log");
+  const ScreenModel& screen = t.console.screen;
+  for (int row = 1; row <= 8; ++row)
+    EXPECT_EQ(screen.RowText(row).find_first_not_of(' '), std::string::npos) << row;
+  for (int row = 9; row <= 14; ++row) {
+    const std::string text = screen.RowText(row);
+    const size_t first = text.find_first_of("\xDB\xDC\xDF");
+    ASSERT_NE(first, std::string::npos) << row;
+    EXPECT_EQ(screen.At(row, static_cast<int>(first) + 1).fg, row) << row;  // colours 9..14
+  }
+  EXPECT_GE(t.clock.pausedMs, 7 * 70 + 400);
+}
+
 TEST(SystemSettings, KeysCommentsAndDefaults) {
   TempDir dir;
   dir.Write("system.cnf",

@@ -27,7 +27,8 @@ TEST(StatusFile, RecordLogonCountsTheCallerAndReturnsTheOldDate) {
   EXPECT_EQ(before.lastDate, "12-21-2026");
   EXPECT_EQ(t.dir.Read("data/status.dat"),
             "Jane Doe/13:14:15\r\n 5\r\n 42\r\n 3\r\n12-22-2026\r\n");
-  EXPECT_EQ(t.node.stats.totalCallers, " 42");
+  EXPECT_EQ(t.node.stats.totalCallers, " 41");  // as read at log-on
+  EXPECT_EQ(t.node.stats.lastCaller, "Old Guy/10:00:00");
 }
 
 TEST(StatusFile, MissingAtLogonIsAnError) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "modem/console_menu.h"
 #include "modem/wait_for_call.h"
 #include "modem_bench.h"
@@ -40,6 +42,21 @@ TEST(ConsoleTest, ShowsTheCountersAndToggles) {
   for (int i = 0; i < 6; ++i) EXPECT_NE(rows[17 + i].find(toggles[i]), std::string::npos) << i;
   EXPECT_EQ(toggle.fg, 12);
   EXPECT_EQ(toggle.bg, 1);
+}
+
+// A board without its data folder still reaches the waiting console.
+TEST(ConsoleTest, NoDataFolderStillWaitsForCalls) {
+  ModemBench b;
+  std::filesystem::remove_all(b.dir.path() + "/data");
+  std::string toggleRow;
+  DrawConsoleFrame(b.node);
+  b.Then([&] {
+    toggleRow = b.Row(17);
+    b.console.Press(kEsc);
+  });
+  EXPECT_THROW(InitialiseModem(b.node), QuitProgram);
+  EXPECT_EQ(b.CountSent("ATE0V0\r"), 1);
+  EXPECT_NE(toggleRow.find("SysOp Available : No"), std::string::npos) << toggleRow;
 }
 
 TEST(ConsoleTest, ArrowsMoveTheHighlightWithWrapAround) {
