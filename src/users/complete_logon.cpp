@@ -53,6 +53,18 @@ void CheckMailbox(Node& node) {
   }
   PrintPlain(node, "Email Waiting!");
   node.WriteLog("[//] User Has Waiting Mail In Mailbox [\\\\]");
+  PausePrompt(node);
+}
+
+// The key asked for before the bulletin area, which then starts with its list screen.
+void BulletinsPrompt(Node& node) {
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|5Press Any Key For Bulletins Menu...");
+  ReadKey(node);
+  EraseLine(node);
+  node.call.noLineEnd = false;
 }
 
 }  // namespace
@@ -83,11 +95,7 @@ void RestOfLogon(Node& node) {
   CheckMailbox(node);
   PrintCoded(node, node.special.Text(node.call.sysopAvailable ? 5 : 6));
   if (IsOn(node.config.bulletinsAtLogon)) {
-    node.call.noLineEnd = true;
-    PrintCoded(node, "|5Press Any Key For Bulletins Menu...");
-    node.call.noLineEnd = false;
-    ReadKey(node);
-    LineEnd(node);
+    BulletinsPrompt(node);
     throw Enter{Place::Bulletins};
   }
   throw Enter{Place::MainMenu};

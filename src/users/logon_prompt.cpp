@@ -155,8 +155,7 @@ std::string ReadPassword(Node& node) {
   SetColour(node, "31");
   LineEnd(node);
   LineEnd(node);
-  SendToCaller(node, "\a");
-  LineEnd(node);
+  SendToCaller(node, "\a\r\n");  // the caller's screen only
   PrintPlain(node, "!!ILLEGAL LOGON!!");
   node.WriteLog("%%% ILLEGAL LOGON %%% [" + userName + "] Wrong Password");
   SendToCaller(node, "\a");

@@ -15,11 +15,10 @@ namespace {
 
 // Back to the log-on prompt; an application that failed leaves no user behind.
 [[noreturn]] void BackToLogon(Node& node, const char* message) {
-  node.call.noLineEnd = false;
-  LineEnd(node);
   SetColour(node, "31");
   PrintPlain(node, message);
   SetColour(node, "32");
+  node.call.noLineEnd = false;
   node.call.fromInfoMenu = false;
   if (node.call.newUserInProgress) {
     node.call.newUserInProgress = false;

@@ -141,13 +141,16 @@ struct LogonCase {
   bool mailbox;
   const char* bulletins;
   const char* mailText;
+  const char* availability;  // special text 6 and what follows it
   const char* endsIn;
 };
 
 TEST(LogonPrompt, NameOrNumberLogsOnThroughToTheMenu) {
   const LogonCase cases[] = {
-      {"ann lee", false, "No", "Checking Your MailBox..No Email!\r\n", "main menu"},
-      {"1", true, "Yes", "Checking Your MailBox..Email Waiting!\r\n", "bulletins"},
+      {"ann lee", false, "No", "Checking Your MailBox..No Email!\r\n\r\n[special 6]",
+       "[special 6]\r\n", "main menu"},
+      {"1", true, "Yes", "Checking Your MailBox..Email Waiting!\r\n[special 10]",
+       "[special 6]\r\n\r\nPress Any Key For Bulletins Menu...\b \b", "bulletins"},
   };
   for (const LogonCase& c : cases) {
     TestNode t;
@@ -157,11 +160,11 @@ TEST(LogonPrompt, NameOrNumberLogsOnThroughToTheMenu) {
     t.node.config.bulletinsAtLogon = c.bulletins;
     std::vector<std::string> keys = {
         std::string(c.typed) + "\r", "ZEBRA7\r", kPause, kPause, kPause, kPause, kPause};
-    if (c.mailbox) keys.push_back(kPause);
+    if (c.mailbox) keys.insert(keys.end(), {kPause, kPause});  // mail waiting, bulletins
     EXPECT_EQ(RunLogon(t, keys), c.endsIn) << c.typed;
     const std::string sent = t.Sent();
     EXPECT_NE(sent.find(c.mailText), std::string::npos) << c.typed;
-    EXPECT_NE(sent.find("[special 6]"), std::string::npos) << c.typed;
+    EXPECT_NE(sent.find(c.availability), std::string::npos) << c.typed;
     EXPECT_EQ(t.node.call.logonPassword, "ZEBRA7");
     EXPECT_EQ(t.node.user.userName, "Ann Lee");
     // The plain password left the disk at this log-on.

@@ -124,6 +124,23 @@ TEST(NewUserApplication, NameTakenMeanwhileGoesBackToThePrompt) {
   EXPECT_FALSE(FileExists(t.dir.path() + "/user/0.dat"));
 }
 
+// The record cannot be written (a directory stands in its place): the message, back to the
+// prompt, and the number given out stays used.
+TEST(NewUserApplication, UnwritableRecordGoesBackToThePromptNumberStaysUsed) {
+  TestNode t;
+  Prepare(t);
+  t.dir.Write("user/1.dat/in-the-way", "");
+  Script(t, Application("new guy"));
+  EXPECT_THROW(RunCall(t.node, Place::LogonPrompt), OutOfKeys);
+  EXPECT_NE(t.Sent().find("Writing Your DataSorry, No More Space For NewUsers!\r\n/- Enter"),
+            std::string::npos);
+  EXPECT_EQ(t.node.call.activity, "User Login");
+  EXPECT_EQ(t.dir.Read("user/user.lst"), "New Guy\r\n 1 \r\n");
+  EXPECT_EQ(ReadStatusFile(t.node).totalUsers, " 1");
+  EXPECT_FALSE(FileExists(t.dir.path() + "/user/1.ext"));
+  EXPECT_FALSE(t.node.call.userLoaded);
+}
+
 TEST(AskPhone, OnlyDigitsCountAndBackspaceTakesSeparatorsWithIt) {
   TestNode t;
   // Backspace before any digit, letters, a backspace over "3]", a "No", then the real one.
