@@ -64,8 +64,10 @@ void SendFiltered(Node& node, const std::string& data) {
   }
 }
 
+// The whole chunks and then the rest, which may be empty; the keys are looked at before each.
 void SendInChunks(Node& node, std::string_view data) {
-  for (size_t at = 0; at < data.size(); at += kChunk) {
+  const size_t rest = data.size() / kChunk * kChunk;
+  for (size_t at = 0; at <= rest; at += kChunk) {
     if (!node.call.newUserInProgress && StoppedByKey(node)) return;
     Send(node, data.substr(at, kChunk));
   }

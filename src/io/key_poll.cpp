@@ -26,6 +26,13 @@ std::string NextKey(Node& node) {
   return key;
 }
 
+// Nothing reads the line in a local call, and bytes left waiting there (a ring, a modem reply)
+// would end every wait at once; they are dropped instead.
+void DropLineInput(Node& node) {
+  while (node.line.ByteWaiting())
+    if (node.line.ReadByte() < 0) return;
+}
+
 bool IdleTooLong(Node& node, int64_t idleSince) {
   if (node.call.localMode) return false;
   return node.clock.NowMs() - idleSince >= int64_t{node.settings.inactivitySeconds} * 1000;
@@ -60,6 +67,7 @@ std::string PollKey(Node& node) {
       return key;
     }
     ++call.idlePolls;
+    if (call.localMode) DropLineInput(node);
     node.line.Wait(node.settings.pollMs, node.console.InputFd());
   }
 }

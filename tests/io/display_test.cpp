@@ -60,6 +60,15 @@ TEST_F(Display, BlockModeSendsChunksOf300) {
   }
 }
 
+TEST_F(Display, KeysAreLookedAtBeforeAnEmptyRest) {
+  t.dir.Write("TEXT/FULL.ASC", std::string(300, 'x'));
+  line.typeAfter = 1;
+  line.typed = " ";
+  ShowTextFile(node, "FULL.ASC");
+  EXPECT_EQ(line.sent, std::string(300, 'x'));
+  EXPECT_TRUE(line.input.empty());
+}
+
 TEST_F(Display, SpaceStopsAndTheEndStepsStillRun) {
   node.call.ansi = true;
   t.dir.Write("TEXT/NEWS.ANS", std::string(900, 'n'));

@@ -244,5 +244,30 @@ TEST(KeyPoll, LocalCallHasNoTimeout) {
   EXPECT_EQ(t.node.call.lastKey, "z");
 }
 
+// A real line's Wait returns at once while a byte is waiting; this one counts such waits and
+// has the sysop press a key at the third wait.
+class WakingLine : public FakeLine {
+ public:
+  void Wait(int, int) override {
+    if (!input.empty()) ++wokeAtOnce;
+    if (++waits == 3) console->Type("z");
+  }
+  FakeConsole* console = nullptr;
+  int wokeAtOnce = 0;
+};
+
+TEST(KeyPoll, LocalCallDoesNotSpinOnBytesFromTheLine) {
+  TestNode t;
+  WakingLine line;
+  line.console = &t.console;
+  Node node(line, t.console, t.clock, t.dir.path());
+  node.call.localMode = true;
+  node.call.online = true;
+  line.Feed("2\r");  // a ring while the sysop is logged on locally
+  ReadKey(node);
+  EXPECT_EQ(node.call.lastKey, "z");
+  EXPECT_EQ(line.wokeAtOnce, 0);
+}
+
 }  // namespace
 }  // namespace tolvan::test
