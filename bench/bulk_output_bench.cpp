@@ -1,0 +1,169 @@
+// How fast the node sends a large screen file to a telnet caller, against the same bytes sent
+// over a bare loopback connection, read in both cases by the same lean reader in one run.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "harness/test_board.h"
+#include "loopback.h"
+#include "platform/telnet_codec.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using tolvan::Framing;
+
+constexpr size_t kTextBytes = 1 << 20;
+constexpr int kRuns = 3;
+constexpr int kStepTimeoutMs = 10000;
+constexpr int kBulkTimeoutMs = 60000;
+constexpr double kTargetRatio = 0.5;
+constexpr std::string_view kStart = "<<bulk-start>>";
+constexpr std::string_view kEnd = "<<bulk-end>>";
+
+// 1 MB of 78-column CP437 lines: letters, digits, punctuation and the box-drawing, block and
+// symbol characters, CR LF ends; no control bytes and no 0xFF.
+std::string Cp437Text() {
+  std::mt19937 random(437);
+  std::uniform_int_distribution<int> pick(0x20, 0xFE);
+  std::string text;
+  text.reserve(kTextBytes + 80);
+  while (text.size() < kTextBytes) {
+    for (int column = 0; column < 78; ++column) {
+      int c = pick(random);
+      if (c == 0x7F) c = ' ';
+      text += static_cast<char>(c);
+    }
+    text += "\r\n";
+  }
+  text.resize(kTextBytes);
+  return text;
+}
+
+// Reads a connection through a codec and finds texts in what arrives, keeping only what a
+// later search may still need, so the reading costs the same whoever sends.
+class MarkerReader {
+ public:
+  MarkerReader(int fd, Framing framing) : fd_(fd), codec_(framing, tolvan::TelnetSide::Caller) {}
+  ~MarkerReader() { close(fd_); }
+  MarkerReader(const MarkerReader&) = delete;
+  MarkerReader& operator=(const MarkerReader&) = delete;
+
+  void WaitFor(std::string_view text, int timeoutMs) {
+    const long long deadline = tolvan::MonotonicMs() + timeoutMs;
+    for (;;) {
+      size_t at = pending_.find(text);
+      if (at != std::string::npos) {
+        pending_.erase(0, at + text.size());
+        return;
+      }
+      if (pending_.size() >= text.size()) pending_.erase(0, pending_.size() - text.size() + 1);
+      long long left = deadline - tolvan::MonotonicMs();
+      if (left <= 0) throw std::runtime_error("no \"" + std::string(text) + "\" in time");
+      Read(static_cast<int>(left));
+    }
+  }
+
+  void Send(std::string_view data) {
+    codec_.Send(data);
+    Flush();
+  }
+
+ private:
+  void Read(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return;
+    long n = tolvan::ReadSome(fd_, buffer_, sizeof buffer_);
+    if (n < 0) throw std::runtime_error("the sender closed the connection");
+    codec_.Receive(std::string_view(buffer_, static_cast<size_t>(n)));
+    pending_ += codec_.TakeInput();
+    Flush();  // the telnet negotiation's answers
+  }
+
+  void Flush() {
+    tolvan::bench::SendAll(fd_, codec_.Output());
+    codec_.Output().clear();
+  }
+
+  int fd_;
+  tolvan::TelnetCodec codec_;
+  std::string pending_;
+  char buffer_[64 * 1024];
+};
+
+double Seconds(SteadyClock::time_point start) {
+  return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+// One call: through the banner and the terminal detection to the welcome screen, which is
+// the text; timed from its first marker to its last.
+double ThroughNode(int port) {
+  MarkerReader reader(tolvan::bench::ConnectLoopback(port), Framing::Telnet);
+  reader.WaitFor("...[Hit Enter]...", kStepTimeoutMs);
+  reader.Send(std::string_view("\r\0", 2));
+  reader.WaitFor("\x1b[6n", kStepTimeoutMs);
+  reader.Send("\x1b[1;1R");  // an ANSI terminal's cursor report
+  reader.WaitFor(kStart, kStepTimeoutMs);
+  auto start = SteadyClock::now();
+  reader.WaitFor(kEnd, kBulkTimeoutMs);
+  return Seconds(start);
+}
+
+double ThroughBareSocket(const std::string& screen) {
+  tolvan::bench::Listener listener = tolvan::bench::ListenLoopback();
+  std::thread sender([&] {
+    int fd = tolvan::bench::AcceptBlocking(listener.fd);
+    tolvan::bench::SendAll(fd, screen);
+    close(fd);
+  });
+  double seconds = 0;
+  {
+    MarkerReader reader(tolvan::bench::ConnectLoopback(listener.port), Framing::Raw);
+    reader.WaitFor(kStart, kStepTimeoutMs);
+    auto start = SteadyClock::now();
+    reader.WaitFor(kEnd, kBulkTimeoutMs);
+    seconds = Seconds(start);
+  }
+  sender.join();
+  close(listener.fd);
+  return seconds;
+}
+
+double MegabytesPerSecond(double seconds) {
+  return static_cast<double>(kTextBytes) / 1e6 / seconds;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    const std::string screen = std::string(kStart) + Cp437Text() + std::string(kEnd);
+    tolvan::test::TestBoard board;
+    board.Write("TEXT/WELCOME.ANS", screen);
+    board.StartNode();
+    double node = 1e9;
+    double bare = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+      node = std::min(node, ThroughNode(board.Port()));
+      bare = std::min(bare, ThroughBareSocket(screen));
+    }
+    double ratio = bare / node;
+    std::printf(
+        "bulk output of 1 MB of CP437 text, best of %d: node to a telnet caller %.1f MB/s; "
+        "raw loopback send %.1f MB/s; ratio %.2f (target >= %.1f) %s\n",
+        kRuns, MegabytesPerSecond(node), MegabytesPerSecond(bare), ratio, kTargetRatio,
+        ratio >= kTargetRatio ? "met" : "MISSED");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bulk_output_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
