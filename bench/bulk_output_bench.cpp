@@ -1,6 +1,7 @@
 // How fast the node sends a large screen file to a telnet caller, against the same bytes sent
 // over a bare loopback connection, read in both cases by the same lean reader in one run.
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,11 +118,26 @@ double ThroughNode(int port) {
   return Seconds(start);
 }
 
-double ThroughBareSocket(const std::string& screen) {
+// The same bytes over a bare connection: in one write, or in the 300-byte pieces a screen
+// display sends, each preceded by the look for a waiting key that the display makes.
+constexpr size_t kDisplayChunk = 300;
+
+void SendInPieces(int fd, const std::string& screen) {
+  char key;
+  for (size_t at = 0; at < screen.size(); at += kDisplayChunk) {
+    (void)!recv(fd, &key, 1, MSG_DONTWAIT | MSG_PEEK);
+    tolvan::bench::SendAll(fd, screen.substr(at, kDisplayChunk));
+  }
+}
+
+double ThroughBareSocket(const std::string& screen, bool inPieces) {
   tolvan::bench::Listener listener = tolvan::bench::ListenLoopback();
   std::thread sender([&] {
     int fd = tolvan::bench::AcceptBlocking(listener.fd);
-    tolvan::bench::SendAll(fd, screen);
+    if (inPieces)
+      SendInPieces(fd, screen);
+    else
+      tolvan::bench::SendAll(fd, screen);
     close(fd);
   });
   double seconds = 0;
@@ -151,9 +167,11 @@ int main() {
     board.StartNode();
     double node = 1e9;
     double bare = 1e9;
+    double pieces = 1e9;
     for (int run = 0; run < kRuns; ++run) {
       node = std::min(node, ThroughNode(board.Port()));
-      bare = std::min(bare, ThroughBareSocket(screen));
+      bare = std::min(bare, ThroughBareSocket(screen, false));
+      pieces = std::min(pieces, ThroughBareSocket(screen, true));
     }
     double ratio = bare / node;
     std::printf(
@@ -161,6 +179,10 @@ int main() {
         "raw loopback send %.1f MB/s; ratio %.2f (target >= %.1f) %s\n",
         kRuns, MegabytesPerSecond(node), MegabytesPerSecond(bare), ratio, kTargetRatio,
         ratio >= kTargetRatio ? "met" : "MISSED");
+    std::printf(
+        "  the same raw send in the display's 300-byte pieces, each after a look for a key: "
+        "%.1f MB/s; node / pieces ratio %.2f\n",
+        MegabytesPerSecond(pieces), pieces / node);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bulk_output_bench: %s\n", e.what());
     return 1;

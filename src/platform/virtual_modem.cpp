@@ -83,7 +83,11 @@ bool VirtualModem::Deliverable() const {
 
 void VirtualModem::Write(std::string_view bytes) {
   CheckEscapeGuard();
+  // One clock reading serves the whole write: it takes microseconds, the guard times are
+  // hundreds of milliseconds.
+  const long long now = MonotonicMs();
   std::string data;
+  data.reserve(bytes.size());
   for (char c : bytes) {
     if (state_ != State::Online) {
       CommandByte(c);
@@ -91,9 +95,9 @@ void VirtualModem::Write(std::string_view bytes) {
     }
     if (transparent_) {
       data += c;
-      lastDataMs_ = MonotonicMs();
+      lastDataMs_ = now;
     } else {
-      DataByte(c, data);
+      DataByte(c, now, data);
     }
     // Data before an escape still goes to the caller before the commands that follow it.
     if (state_ != State::Online) SendData(data);
@@ -281,8 +285,7 @@ void VirtualModem::ReturnOnline() {
 
 // Holds back escape characters that may be the escape; they go to the caller as data when
 // anything else follows too soon. With no guard time any three in a row count.
-void VirtualModem::DataByte(char c, std::string& data) {
-  long long now = MonotonicMs();
+void VirtualModem::DataByte(char c, long long now, std::string& data) {
   bool guarded = escapes_ > 0 || now - lastDataMs_ >= options_.escapeGuardMs;
   if (c == kEscapeChar && escapes_ < 3 && guarded) {
     if (++escapes_ == 3) escapedMs_ = now;

@@ -51,7 +51,7 @@ class VirtualModem : public Line {
   void Execute(const std::string& line);
   void Answer();
   void ReturnOnline();
-  void DataByte(char c, std::string& data);
+  void DataByte(char c, long long now, std::string& data);
   void CheckEscapeGuard();
   void SendData(std::string& data);
   void Flush(int timeoutMs);
