@@ -199,34 +199,31 @@ TEST(Logon, TheSysopLevelNeedsTheSystemPassword) {
     for (int line = 1; line < 5; ++line) at = cnf.find("\r\n", at) + 2;
     systemPassword = cnf.substr(at, cnf.find("\r\n", at) - at);
   }
-  {
+  // The sysop's name, then the number, each with the own password and a system password.
+  struct Attempt {
+    const char* nameOrNumber;
+    std::string systemPassword;
+    bool admitted;
+  } attempts[] = {{"Sysop", "NOT THE ONE", false}, {"1", systemPassword, true}};
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.nameOrNumber);
     TestCaller caller(board.Port(), {.connectTimeoutMs = 15000});
     ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
     ASSERT_TRUE(caller.WaitFor("[Name/User #]"));
-    caller.Type("Sysop");
+    caller.Type(a.nameOrNumber);
     caller.Enter();
     ASSERT_TRUE(caller.WaitFor("[Password]"));
     caller.Type("SECRET7");
     caller.Enter();
     ASSERT_TRUE(caller.WaitFor("System Password"));
-    caller.Type("NOT THE ONE");
+    caller.Type(a.systemPassword);
     caller.Enter();
-    EXPECT_TRUE(caller.WaitClosed());
-  }
-  EXPECT_TRUE(LogShows(board, "node1.log", "[>>>>> Bad System Password! <<<<<]"));
-  {
-    TestCaller caller(board.Port(), {.connectTimeoutMs = 15000});
-    ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
-    ASSERT_TRUE(caller.WaitFor("[Name/User #]"));
-    caller.Type("1");
-    caller.Enter();
-    ASSERT_TRUE(caller.WaitFor("[Password]"));
-    caller.Type("SECRET7");
-    caller.Enter();
-    ASSERT_TRUE(caller.WaitFor("System Password"));
-    caller.Type(systemPassword);
-    caller.Enter();
-    ASSERT_TRUE(ReachMainMenu(caller, false));
+    if (a.admitted) {
+      EXPECT_TRUE(ReachMainMenu(caller, false));
+    } else {
+      EXPECT_TRUE(caller.WaitClosed());
+      EXPECT_TRUE(LogShows(board, "node1.log", "[>>>>> Bad System Password! <<<<<]"));
+    }
   }
   EXPECT_FALSE(Contains(EveryFile(board), "NOT THE ONE"));
 }
