@@ -51,6 +51,8 @@ void BlankStatusRow(Node& node) {
 }
 
 void Send(Node& node, std::string_view bytes) {
+  // The sysop sees a TVX caller's screens drawn, not their codes.
+  node.localAnsi.SetTvx(node.call.ansi && node.call.tvx);
   node.localAnsi.Feed(bytes);
   SendToCaller(node, bytes);
   node.console.Refresh();

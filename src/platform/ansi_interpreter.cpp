@@ -9,6 +9,8 @@ namespace {
 
 constexpr char kEscape = 27;
 constexpr char kFormFeed = 12;
+constexpr char kTvxColour = 1;
+constexpr char kTvxCursor = 2;
 constexpr size_t kMaxParamBytes = 32;
 constexpr int kMaxParams = 16;
 constexpr int kMaxValue = 9999;
@@ -102,6 +104,7 @@ int AnsiToPcColour(int ansi) {
 
 void AnsiInterpreter::Reset() {
   state_ = State::Text;
+  tvx_ = false;
   params_.clear();
   reverse_ = false;
   savedRow_ = 1;
@@ -110,10 +113,15 @@ void AnsiInterpreter::Reset() {
 
 void AnsiInterpreter::Feed(std::string_view bytes) {
   static constexpr char kSpecial[] = {kEscape, kFormFeed, 0};
+  static constexpr char kSpecialTvx[] = {kEscape, kFormFeed, kTvxColour, kTvxCursor, 0};
   size_t i = 0;
   while (i < bytes.size()) {
+    if (state_ == State::TvxColour || state_ == State::TvxCursor) {
+      if (!Tvx(bytes[i++])) Control(bytes[i - 1]);
+      continue;
+    }
     if (state_ == State::Text) {
-      size_t end = std::min(bytes.find_first_of(kSpecial, i), bytes.size());
+      size_t end = std::min(bytes.find_first_of(tvx_ ? kSpecialTvx : kSpecial, i), bytes.size());
       screen_.Write(bytes.substr(i, end - i));
       if (end == bytes.size()) return;
       Control(bytes[end]);
@@ -157,11 +165,37 @@ void AnsiInterpreter::Feed(std::string_view bytes) {
 void AnsiInterpreter::Control(char c) {
   if (c == kEscape) {
     state_ = State::Escape;
+  } else if (tvx_ && (c == kTvxColour || c == kTvxCursor)) {
+    state_ = c == kTvxColour ? State::TvxColour : State::TvxCursor;
+    params_.clear();
   } else if (c == kFormFeed) {
     screen_.Clear();
   } else {
     screen_.Put(static_cast<uint8_t>(c));
   }
+}
+
+// One byte of a TVX code; false when the byte breaks the code off (it is then taken as text).
+bool AnsiInterpreter::Tvx(char c) {
+  const bool cursor = state_ == State::TvxCursor;
+  if (cursor && c == kTvxCursor && params_.empty()) {
+    state_ = State::Text;
+    screen_.EraseInLine(0);
+    return true;
+  }
+  if (c < '0' || c > '9') {
+    state_ = State::Text;
+    return false;
+  }
+  params_ += c;
+  if (params_.size() < (cursor ? 4u : 2u)) return true;
+  state_ = State::Text;
+  const int first = std::stoi(params_.substr(0, 2));
+  if (cursor)
+    screen_.MoveTo(first, std::stoi(params_.substr(2, 2)));
+  else
+    screen_.SetForeground(first);
+  return true;
 }
 
 void AnsiInterpreter::Execute(char final) {

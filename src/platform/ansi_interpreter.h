@@ -17,12 +17,17 @@ class AnsiInterpreter {
   explicit AnsiInterpreter(ScreenModel& screen) : screen_(screen) {}
   void Feed(std::string_view bytes);
   void Reset();
+  // With TVX on, the TVX codes are understood too: Ctrl-A and a two-digit PC colour,
+  // Ctrl-B and a two-digit row and column, and Ctrl-B Ctrl-B (erase to the end of the line).
+  void SetTvx(bool on) { tvx_ = on; }
 
  private:
   void Control(char c);
   void Execute(char final);
   ScreenModel& screen_;
-  enum class State { Text, Escape, Csi } state_ = State::Text;
+  bool Tvx(char c);
+  enum class State { Text, Escape, Csi, TvxColour, TvxCursor } state_ = State::Text;
+  bool tvx_ = false;
   std::string params_;  // bounded: a runaway sequence is dropped whole
   bool reverse_ = false;
   int savedRow_ = 1;

@@ -226,5 +226,24 @@ TEST(AnsiInterpreter, CursorVisibilityAndReset) {
   EXPECT_EQ(s.RowText(1), "5CX");
 }
 
+TEST(AnsiInterpreter, TvxCodesWhenTvxIsOn) {
+  ScreenModel screen;
+  AnsiInterpreter ansi(screen);
+  ansi.Feed("\x01" "14A");  // TVX off: the codes are glyphs
+  EXPECT_EQ(screen.RowText(1), "\x01" "14A");
+  screen.Clear();
+  ansi.SetTvx(true);
+  ansi.Feed("\x01" "1");  // split across feeds
+  ansi.Feed("2red\x02" "0305at\x02" "0");
+  ansi.Feed("1" "01start  gone\x02" "0107\x02\x02");
+  EXPECT_EQ(screen.At(1, 1).fg, 12);
+  EXPECT_EQ(screen.RowText(1), "start");  // Ctrl-B Ctrl-B erased the rest of the row
+  EXPECT_EQ(screen.RowText(3), "    at");
+  EXPECT_EQ(screen.RowText(2), "");
+  ansi.Feed("\x01" "x");  // a broken code leaves the byte as text
+  EXPECT_EQ(screen.RowText(1), "start x");
+}
+
 }  // namespace
+
 }  // namespace tolvan::test
