@@ -14,12 +14,8 @@ constexpr int kFrameColumn = 15;
 constexpr int kFirstTextRow = 8;
 constexpr int kTextColumn = 19;
 
-std::string Repeat(char c, size_t n) {
-  return std::string(n, c);
-}
-
 void DrawFrame(Node& node) {
-  const std::string line42 = Repeat('\xc4', 42);
+  const std::string line42 = std::string(42, '\xc4');
   const std::string rows[] = {
       "|4  \xda" + line42 + "\xbf",
       "\xda\xc4\xb4 |1AutoMessage From" + std::string(25, ' ') + "|4\xb3",
@@ -35,7 +31,7 @@ void DrawFrame(Node& node) {
     PrintCoded(node, "\xb3 \xb3" + std::string(42, ' ') + "\xb3");
   }
   MoveCursor(node, row++, kFrameColumn);
-  PrintCoded(node, "\xb3 \xc0" + Repeat('\xc4', 40) + "\xc2\xc4\xd9");
+  PrintCoded(node, "\xb3 \xc0" + std::string(40, '\xc4') + "\xc2\xc4\xd9");
   MoveCursor(node, row, kFrameColumn);
   PrintCoded(node, "\xc0" + line42 + "\xd9|2");
 }

@@ -13,16 +13,12 @@ constexpr int kHeadingLines = 3;
 constexpr size_t kNameWidth = 31;
 constexpr size_t kCityWidth = 33;
 
-std::string Repeat(char c, size_t n) {
-  return std::string(n, c);
-}
-
 std::array<std::string, kHeadingLines> Headings() {
   return {
-      "\xc9\xcd" + Repeat('\xc4', 25) + "\xcd[ Todays Caller List ]\xcd" + Repeat('\xc4', 25) +
-          "\xcd\xbb",
+      "\xc9\xcd" + std::string(25, '\xc4') + "\xcd[ Todays Caller List ]\xcd" +
+          std::string(25, '\xc4') + "\xcd\xbb",
       "\xb3      [User Name]                    [City, State]            [Baud] [Time] \xb3",
-      "\xc0" + Repeat('\xcd', 76) + "\xd9",
+      "\xc0" + std::string(76, '\xcd') + "\xd9",
   };
 }
 

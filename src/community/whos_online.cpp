@@ -16,10 +16,6 @@ struct NodeEntry {
   std::string cityState;
 };
 
-std::string Repeat(char c, size_t n) {
-  return std::string(n, c);
-}
-
 // A node file exists only while its node has a caller; fewer lines read as empty values.
 std::optional<NodeEntry> ReadNodeEntry(const Node& node, int number) {
   auto reader = LineReader::TryOpen(node.WorkPath("node" + std::to_string(number) + ".dat"));
@@ -50,8 +46,8 @@ void WhosOnline(Node& node) {
   PrintCoded(node,
              "         |2[|6Users Online|2]                 [|6City, State|2]          "
              "[|6Baud|2]|7");
-  PrintPlain(node, "\xda" + Repeat('\xc4', 30) + "\xc2" + Repeat('\xc4', 29) + "\xc2" +
-                       Repeat('\xc4', 8) + "\xbf");
+  PrintPlain(node, "\xda" + std::string(30, '\xc4') + "\xc2" + std::string(29, '\xc4') + "\xc2" +
+                       std::string(8, '\xc4') + "\xbf");
   // Nodes are numbered from 1 without gaps, so the first idle node ends the list.
   for (int number = 1;; ++number) {
     auto entry = ReadNodeEntry(node, number);
@@ -59,8 +55,8 @@ void WhosOnline(Node& node) {
     PrintEntry(node, number, *entry);
   }
   SetColour(node, "34");
-  PrintPlain(node, "\xc0" + Repeat('\xc4', 30) + "\xc1" + Repeat('\xc4', 29) + "\xc1" +
-                       Repeat('\xc4', 8) + "\xd9");
+  PrintPlain(node, "\xc0" + std::string(30, '\xc4') + "\xc1" + std::string(29, '\xc4') + "\xc1" +
+                       std::string(8, '\xc4') + "\xd9");
 }
 
 }  // namespace tolvan

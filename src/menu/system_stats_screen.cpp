@@ -72,10 +72,6 @@ std::string Centred(const std::string& text, size_t width) {
   return std::string(left, ' ') + text + std::string(width - text.size() - left, ' ');
 }
 
-std::string Repeat(char c, size_t n) {
-  return std::string(n, c);
-}
-
 void PrintRowAt(Node& node, int row, int column, const std::string& text) {
   MoveCursor(node, row, column);
   PrintCoded(node, text);
@@ -87,12 +83,12 @@ void DrawBanner(Node& node) {
   const auto stats = BlockWord("STATS");
   const size_t inner = system[0].size() + 4;
   int row = 1;
-  PrintRowAt(node, row++, kBannerColumn, "\xda" + Repeat('\xc4', inner) + "\xbf");
+  PrintRowAt(node, row++, kBannerColumn, "\xda" + std::string(inner, '\xc4') + "\xbf");
   for (const auto* word : {&system, &stats})
     for (const std::string& line : *word)
       PrintRowAt(node, row++, kBannerColumn, "\xb3|1" + Centred(line, inner) + "|7\xb3\xdb");
-  PrintRowAt(node, row++, kBannerColumn, "\xc0" + Repeat('\xc4', inner) + "\xd9\xdb");
-  PrintRowAt(node, row, kBannerColumn, " " + Repeat('\xdf', inner + 2));
+  PrintRowAt(node, row++, kBannerColumn, "\xc0" + std::string(inner, '\xc4') + "\xd9\xdb");
+  PrintRowAt(node, row, kBannerColumn, " " + std::string(inner + 2, '\xdf'));
 }
 
 struct StatsLine {
@@ -136,8 +132,8 @@ void DrawTableRow(Node& node, int row, const StatsLine& line, const std::string*
 }
 
 void DrawTable(Node& node, const std::vector<StatsLine>& lines, bool withValues) {
-  const std::string left = Repeat('\xc4', 25);
-  const std::string right = Repeat('\xc4', 51);
+  const std::string left = std::string(25, '\xc4');
+  const std::string right = std::string(51, '\xc4');
   PrintRowAt(node, kTableRow, 1, "|3\xda" + left + "\xc2" + right + "\xbf");
   int row = kTableRow + 1;
   for (const StatsLine& line : lines)

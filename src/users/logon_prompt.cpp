@@ -16,24 +16,20 @@ namespace {
 constexpr int kMaxWrongPasswords = 3;
 constexpr int kMaxEmptyNames = 3;
 
-std::string Repeat(char c, int n) {
-  return std::string(static_cast<size_t>(n), c);
-}
-
 void DrawAnsiBox(Node& node) {
   ClearScreen(node);
   SetColour(node, "34");
   LineEnd(node);
-  PrintPlain(node, "\xda" + Repeat('\xcd', 38) + "\xbf");
+  PrintPlain(node, "\xda" + std::string(38, '\xcd') + "\xbf");
   for (int row : {3, 5}) {
     node.call.noLineEnd = true;
     PrintPlain(node, "\xf0");
     MoveCursor(node, row, 40);
     node.call.noLineEnd = false;
     PrintPlain(node, "\xf0");
-    if (row == 3) PrintPlain(node, "\xc3" + Repeat('\xc4', 38) + "\xb4");
+    if (row == 3) PrintPlain(node, "\xc3" + std::string(38, '\xc4') + "\xb4");
   }
-  PrintPlain(node, "\xc0" + Repeat('\xc4', 38) + "\xd9");
+  PrintPlain(node, "\xc0" + std::string(38, '\xc4') + "\xd9");
   node.call.noLineEnd = true;
   SetColour(node, "37");
   MoveCursor(node, 2, 13);
