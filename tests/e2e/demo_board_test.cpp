@@ -10,10 +10,6 @@
 namespace tolvan::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
 bool SignUp(TestCaller& caller, const std::string& name) {
   return PassBanner(caller) && PassDetection(caller) &&
          Apply(caller, Applicant{.name = name}) && ReachMainMenu(caller, true);

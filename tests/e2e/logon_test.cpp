@@ -16,19 +16,6 @@
 namespace tolvan::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
-bool LogShows(TestBoard& board, const std::string& log, const std::string& piece,
-              int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    if (Contains(board.Read(log), piece)) return true;
-    usleep(50 * 1000);
-  }
-  return false;
-}
-
 // Every file below the board, for the search for clear-text passwords.
 std::string EveryFile(const TestBoard& board) {
   std::string all;

@@ -12,19 +12,6 @@
 namespace tolvan::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
-// Waits until the node's log holds `piece`.
-bool LogShows(TestBoard& board, const std::string& piece, int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    if (Contains(board.Read("node1.log"), piece)) return true;
-    usleep(50 * 1000);
-  }
-  return false;
-}
-
 TEST(NodeLifecycle, AnswersATelnetCallerWithTheModemDialog) {
   TestBoard board;
   board.StartNode({"NODE1"});
@@ -52,7 +39,7 @@ TEST(NodeLifecycle, ACallerWhoHangsUpIsLoggedAndTheNodeAnswersTheNext) {
     ASSERT_TRUE(first.WaitFor("...[Hit Enter]..."));
     first.Close();
   }
-  ASSERT_TRUE(LogShows(board, "[***] Carrier Has Been Lost! [***]"));
+  ASSERT_TRUE(LogShows(board, "node1.log", "[***] Carrier Has Been Lost! [***]"));
   TestCaller second(board.Port(), {.connectTimeoutMs = 15000});
   EXPECT_TRUE(second.WaitFor("...[Hit Enter]...", 15000));
   EXPECT_TRUE(Contains(board.Read("node1.log"), "> Call Ended At "));
@@ -65,8 +52,8 @@ TEST(NodeLifecycle, AnIdleCallerIsTimedOut) {
   TestCaller caller(board.Port());
   ASSERT_TRUE(caller.WaitFor("...[Hit Enter]..."));
   EXPECT_TRUE(caller.WaitClosed(15000));
-  EXPECT_TRUE(LogShows(board, ")( Displayed [TIMEDOUT.ASC] )("));
-  EXPECT_TRUE(LogShows(board, "---------> Caller Terminated At "));
+  EXPECT_TRUE(LogShows(board, "node1.log", ")( Displayed [TIMEDOUT.ASC] )("));
+  EXPECT_TRUE(LogShows(board, "node1.log", "---------> Caller Terminated At "));
 }
 
 TEST(NodeLifecycle, AMissingConfigurationStopsTheNode) {

@@ -9,10 +9,6 @@
 namespace tolvan::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
 // What a caller without IBM characters is sent for `screen`.
 std::string WithoutGraphics(std::string screen) {
   for (char& c : screen)

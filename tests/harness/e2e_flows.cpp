@@ -1,5 +1,7 @@
 #include "harness/e2e_flows.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace tolvan::test {
@@ -51,7 +53,7 @@ bool PassDetection(TestCaller& caller, bool askedForAnsi, char answer) {
 
 bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
   bool ok = Answer(caller, "[Name/User #]", who.name) && PassPause(caller) &&  // NEWYESNO
-            Key(caller, "Apply As A New User?", "y") && PassPause(caller) &&  // NEWUSER
+            Key(caller, "Apply As A New User?", "y") && PassPause(caller) &&   // NEWUSER
             Answer(caller, "[Enter Your REAL FULL Name]", who.name) &&
             Key(caller, "Enter Your VOICE Phone Number", who.phone) &&
             Key(caller, "? [y/N] ", "y") && Key(caller, "[A/B]: ", "a") &&
@@ -78,9 +80,9 @@ bool ReachMainMenu(TestCaller& caller, bool newUser) {
   }
   return PassPause(caller) &&                                     // LOGON
          Await(caller, "Logging You In") && PassPause(caller) &&  // before the statistics
-         Key(caller, "Hit A Key", "x") &&                        // system statistics
-         Key(caller, "Hit A Key", "x") &&                        // your status
-         Key(caller, "Hit A Key", "x") &&                        // the auto-message
+         Key(caller, "Hit A Key", "x") &&                         // system statistics
+         Key(caller, "Hit A Key", "x") &&                         // your status
+         Key(caller, "Hit A Key", "x") &&                         // the auto-message
          Await(caller, "Checking Your MailBox..") && Await(caller, kMainPrompt);
 }
 
@@ -92,6 +94,19 @@ bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::strin
 bool LogOffFromMainMenu(TestCaller& caller) {
   caller.Type("g");
   return Key(caller, "Are You Sure? [Y/n] ", "y") && caller.WaitClosed();
+}
+
+bool Contains(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+bool LogShows(const TestBoard& board, const std::string& log, const std::string& piece,
+              int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    if (Contains(board.Read(log), piece)) return true;
+    usleep(50 * 1000);
+  }
+  return false;
 }
 
 }  // namespace tolvan::test

@@ -3,6 +3,7 @@
 // each step waits for what the board shows and answers as a caller would.
 #include <string>
 
+#include "harness/test_board.h"
 #include "harness/test_caller.h"
 
 namespace tolvan::test {
@@ -31,6 +32,11 @@ bool ReachMainMenu(TestCaller& caller, bool newUser);
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
 // G, then Y: the call ends.
 bool LogOffFromMainMenu(TestCaller& caller);
+
+bool Contains(const std::string& text, const std::string& piece);
+// Waits until the board file `log` (a node log) holds `piece`.
+bool LogShows(const TestBoard& board, const std::string& log, const std::string& piece,
+              int timeoutMs = 10000);
 
 // The main menu prompt of the demo board.
 inline constexpr const char* kMainPrompt = "Mins Left";
