@@ -9,20 +9,26 @@
 #include <vector>
 
 #include "community/system_stats.h"
-#include "config/command_line.h"
-#include "config/dispatcher.h"
-#include "config/node.h"
-#include "config/start_node.h"
+#include "community/wire_community.h"
 #include "doors/daily_event.h"
+#include "doors/wire_doors.h"
+#include "files/wire_files.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "mail/wire_mail.h"
 #include "menu/main_menu.h"
+#include "messages/wire_messages.h"
 #include "modem/chat_status.h"
 #include "modem/wait_for_call.h"
+#include "node/command_line.h"
+#include "node/dispatcher.h"
+#include "node/node.h"
+#include "node/start_node.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/port_line.h"
 #include "sysop/error_trap.h"
+#include "sysop/wire_sysop.h"
 #include "users/logon.h"
 #include "users/new_user.h"
 #include "users/time_limit.h"
@@ -55,6 +61,12 @@ void WirePlaces(Node& node) {
     ToggleSysopAvailable(n);
     LoadSysopAvailable(n);
   };
+  WireMessages(node);
+  WireMail(node);
+  WireFiles(node);
+  WireDoors(node);
+  WireCommunity(node);
+  WireSysop(node);
 }
 
 // Identity values and platform settings, read again at every start.

@@ -1,6 +1,6 @@
 #pragma once
 // The auto-message shown at log-on.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

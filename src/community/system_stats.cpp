@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "config/node_files.h"
+#include "node/node_files.h"
 
 namespace tolvan {
 

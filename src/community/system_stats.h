@@ -1,5 +1,5 @@
 #pragma once
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

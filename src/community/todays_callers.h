@@ -2,7 +2,7 @@
 // text/callers.txt: the day's callers.
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The daily event: run at its time by the idle node, or after a call it ended.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "config/node_files.h"
+#include "node/node_files.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 // inactivity time-out and the sysop's function keys. The call endings live here too.
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

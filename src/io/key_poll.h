@@ -2,7 +2,7 @@
 // The key poll shared by ReadLine and ReadKey.
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The local screen as the engine writes to it during a call.
-#include "config/node.h"
+#include "node/node.h"
 #include "platform/screen_model.h"
 
 namespace tolvan {

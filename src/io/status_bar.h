@@ -1,6 +1,6 @@
 #pragma once
 // The local status bar on row 25: never sent to the caller.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 // The sysop's function keys, honoured only when they come from the local keyboard.
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -81,8 +81,35 @@ bool RunCommand(Node& node, char key) {
     case 'W':
       WhosOnline(node);
       return false;
+    case 'C':
+      node.Run(node.hooks.page);
+      return false;
+    case 'E':
+      node.Run(node.hooks.writeMail);
+      return false;
+    case 'N':
+      node.Run(node.hooks.noteToSysop);
+      return false;
+    case 'I':
+      node.Run(node.hooks.systemInformation);
+      return false;
+    case 'M':
+      throw Enter{Place::MessageMenu};
+    case 'F':
+      throw Enter{Place::FileMenu};
+    case 'O':
+      throw Enter{Place::DoorMenu};
+    case 'P':
+      throw Enter{Place::Bulletins};
+    case 'A':
+      throw Enter{Place::AutoMessageMenu};
+    case 'B':
+      throw Enter{Place::BbsList};
+    case 'U':
+      throw Enter{Place::UserList};
+    case '*':
+      throw Enter{Place::SysopMenu};
     default:
-      // The features behind the remaining keys are not part of this board yet.
       return false;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The caller's home menu, the log-off confirmation and the system statistics screen.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 // From the modem's RING to the first screen the caller sees.
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

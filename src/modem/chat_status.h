@@ -1,7 +1,7 @@
 #pragma once
 // The sysop's availability for chat, shared by all nodes in <homeDir>\data\chatstat.dat: one
 // line, "Yes" or "No".
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Between calls: the modem initialisation, the wait-for-call console and its commands.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "config/flow.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "node/flow.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 

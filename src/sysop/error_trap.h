@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The questions of the new-user application. Asked from the information menu
 // (call.fromInfoMenu) each one returns to the menu instead of going on to the next.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -4,10 +4,10 @@
 
 #include "community/auto_message.h"
 #include "community/todays_callers.h"
-#include "config/node_files.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/logon.h"
 #include "users/user_files.h"

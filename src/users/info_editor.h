@@ -1,6 +1,6 @@
 #pragma once
 // The ANSI personal information editor.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

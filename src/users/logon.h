@@ -1,6 +1,6 @@
 #pragma once
 // The log-on sequence: terminal detection, the name prompt, completion and "Your Status".
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The new-user application and the information menu (also the main menu's D command).
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The daily allowance of minutes, checked at every key poll.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "config/user_record.h"
+#include "node/user_record.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 // give out one number twice or list one name twice.
 #include <string>
 
-#include "config/node_files.h"
+#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/user_files.h"
 

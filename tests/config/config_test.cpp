@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "config/command_line.h"
 #include "config/config.h"
 #include "config/settings.h"
-#include "config/start_node.h"
 #include "harness/test_node.h"
+#include "node/command_line.h"
+#include "node/start_node.h"
 #include "platform/files.h"
 
 namespace tolvan::test {

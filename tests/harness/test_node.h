@@ -2,10 +2,10 @@
 // A node over fakes in a fresh temporary board directory, for unit tests of the subsystems.
 #include <string>
 
-#include "config/node.h"
 #include "harness/fake_clock.h"
 #include "harness/fake_console.h"
 #include "harness/fake_line.h"
+#include "node/node.h"
 
 namespace tolvan::test {
 

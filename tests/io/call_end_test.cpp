@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "config/node_files.h"
 #include "harness/test_node.h"
 #include "io/input.h"
+#include "node/node_files.h"
 
 namespace tolvan::test {
 namespace {

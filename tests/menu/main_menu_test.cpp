@@ -5,8 +5,8 @@
 #include <deque>
 #include <memory>
 
-#include "config/dispatcher.h"
 #include "harness/test_node.h"
+#include "node/dispatcher.h"
 
 namespace tolvan::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
-#include "config/dispatcher.h"
 #include "harness/test_node.h"
+#include "node/dispatcher.h"
 #include "platform/files.h"
 #include "users/new_user.h"
 #include "users/password.h"

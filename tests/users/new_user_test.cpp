@@ -5,9 +5,9 @@
 #include <deque>
 #include <memory>
 
-#include "config/dispatcher.h"
-#include "config/node_files.h"
 #include "harness/test_node.h"
+#include "node/dispatcher.h"
+#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/application_questions.h"
 #include "users/info_editor.h"

@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "config/node_files.h"
 #include "harness/test_node.h"
+#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/password.h"
 

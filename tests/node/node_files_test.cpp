@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "config/dispatcher.h"
-#include "config/node_files.h"
 #include "harness/test_node.h"
+#include "node/dispatcher.h"
+#include "node/node_files.h"
 
 namespace tolvan::test {
 namespace {

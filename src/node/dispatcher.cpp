@@ -1,4 +1,4 @@
-#include "config/dispatcher.h"
+#include "node/dispatcher.h"
 
 namespace tolvan {
 

@@ -21,6 +21,7 @@ enum class Place {
   AutoMessageMenu,
   BbsList,
   UserList,
+  Matrix,         // the front door before the log-on
 };
 
 struct Enter {

@@ -6,13 +6,13 @@
 #include <map>
 #include <string>
 
-#include "config/call_state.h"
-#include "config/command_line.h"
 #include "config/config.h"
-#include "config/flow.h"
-#include "config/node_log.h"
 #include "config/settings.h"
-#include "config/user_record.h"
+#include "node/call_state.h"
+#include "node/command_line.h"
+#include "node/flow.h"
+#include "node/node_log.h"
+#include "node/user_record.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -35,6 +35,15 @@ struct Hooks {
   NodeAction chat;            // F10
   NodeAction saveExtension;   // the caller's extension record, at every end of a call
   NodeAction runDailyEvent;   // after a call ended for the event
+
+  // Main-menu commands that are not menus of their own (the menus are places).
+  NodeAction page;               // C: page the sysop
+  NodeAction writeMail;          // E: write an e-mail
+  NodeAction noteToSysop;        // N: an e-mail to sysopName
+  NodeAction systemInformation;  // I: the system information screen
+
+  NodeAction messageNetwork;  // the message menu's E: the message network program
+  NodeAction newUserNote;     // the new user's note to the sysop, after FEEDBACK
 };
 
 // The system counters as last read from data/status.dat (texts as stored).

@@ -1,4 +1,4 @@
-#include "config/command_line.h"
+#include "node/command_line.h"
 
 #include <cctype>
 

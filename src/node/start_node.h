@@ -1,6 +1,6 @@
 #pragma once
 // Start-up of a node and every recycle: reset, the logo, the node log and the configuration.
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

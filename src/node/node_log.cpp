@@ -1,4 +1,4 @@
-#include "config/node_log.h"
+#include "node/node_log.h"
 
 #include "platform/failure.h"
 

@@ -1,4 +1,4 @@
-#include "config/start_node.h"
+#include "node/start_node.h"
 
 #include <array>
 

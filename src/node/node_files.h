@@ -3,7 +3,7 @@
 // node<n>.dat (who is on this node).
 #include <string>
 
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

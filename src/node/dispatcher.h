@@ -1,7 +1,7 @@
 #pragma once
 // One dispatcher loop per call: runs the place entered and follows every Enter{place} until
 // the call ends (CallOver and the other transfers pass through).
-#include "config/node.h"
+#include "node/node.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "config/node_files.h"
+#include "node/node_files.h"
 
 #include "platform/files.h"
 

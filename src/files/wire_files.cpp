@@ -1,0 +1,7 @@
+#include "files/wire_files.h"
+
+namespace tolvan {
+
+void WireFiles(Node& node) { (void)node; }
+
+}  // namespace tolvan
