@@ -2,6 +2,8 @@
 // The state of the current call, one per node, cleared at every recycle.
 #include <string>
 
+#include "node/message_state.h"
+
 namespace tolvan {
 
 struct CallState {
@@ -74,6 +76,8 @@ struct CallState {
   std::string lastCheckMinute;
   std::string lastCheckDate;
   std::string lastCheckHourMinute;
+
+  MessageState messages;
 };
 
 }  // namespace tolvan
