@@ -23,9 +23,11 @@
 #include "node/command_line.h"
 #include "node/dispatcher.h"
 #include "node/node.h"
+#include "node/node_files.h"
 #include "node/start_node.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/port_line.h"
 #include "sysop/error_trap.h"
 #include "sysop/wire_sysop.h"
@@ -99,7 +101,7 @@ Next AfterCallOver(const CallOver& over) {
 }
 
 // One start-up to the end of one call (or of the waiting).
-Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
+Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
   try {
     try {
       node.settings = LoadSystemSettings(node.workDir);
@@ -128,9 +130,8 @@ Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
   } catch (const RestartNode&) {
     DropStrandedCaller(node);
     return Next::Recycle;
-  } catch (const QuitProgram& quit) {
-    status = quit.status;
-    message = quit.message;
+  } catch (const QuitProgram& q) {
+    quit = q;
     return Next::Exit;
   } catch (...) {
     DropStrandedCaller(node);
@@ -139,12 +140,22 @@ Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
   return Next::Recycle;
 }
 
-int RunNode(Node& node, PortLine& port, std::string& message) {
-  int status = 0;
+// Whatever ended the pass (a log-off, a time-out, the error trap), nobody is on the node
+// now: who's online must not list the last caller.
+void ForgetNodeFile(Node& node) {
+  try {
+    DeleteNodeFile(node);
+  } catch (...) {
+  }
+}
+
+void RunNode(Node& node, PortLine& port, QuitProgram& quit) {
   for (;;) {
-    switch (RunOnce(node, port, status, message)) {
+    const Next next = RunOnce(node, port, quit);
+    ForgetNodeFile(node);
+    switch (next) {
       case Next::Exit:
-        return status;
+        return;
       case Next::Event:
         try {
           RunDailyEvent(node);
@@ -177,15 +188,16 @@ int main(int argc, char** argv) {
   SystemSettings settings = LoadSystemSettings(workDir);
   auto clock = MakeSystemClock(settings.timeScale, settings.clockStart);
   PortLine port;
-  int status = 0;
-  std::string message;
+  QuitProgram quit;
   {
     auto console = MakeConsole(commandLine.headless);
     Node node(port, *console, *clock, workDir);
     node.commandLine = commandLine;
     WirePlaces(node);
-    status = RunNode(node, port, message);
+    RunNode(node, port, quit);
   }
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  return status;
+  // Printed once the console has left the terminal's alternate screen, so they stay.
+  if (!quit.farewell.empty()) std::fputs(("\n" + Cp437ToUtf8(quit.farewell)).c_str(), stdout);
+  if (!quit.message.empty()) std::fprintf(stderr, "%s\n", quit.message.c_str());
+  return quit.status;
 }
