@@ -144,7 +144,8 @@ Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
 }
 
 // Whatever ended the pass (a log-off, a time-out, the error trap), nobody is on the node
-// now: who's online must not list the last caller.
+// now: who's online must not list the last caller. The same holds at the start, after a node
+// that was killed during a call.
 void ForgetNodeFile(Node& node) {
   try {
     DeleteNodeFile(node);
@@ -153,6 +154,7 @@ void ForgetNodeFile(Node& node) {
 }
 
 void RunNode(Node& node, PortLine& port, QuitProgram& quit) {
+  ForgetNodeFile(node);
   for (;;) {
     const Next next = RunOnce(node, port, quit);
     ForgetNodeFile(node);
