@@ -26,7 +26,7 @@ char Upper(const std::string& key) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-void AskCommand(Node& node) {
+void AskCommand(Node& node, std::string& typedAhead) {
   AtCommandLine(node);
   Say(node, "33", "[");
   Say(node, "37", "Command/?");
@@ -36,7 +36,12 @@ void AskCommand(Node& node) {
     StepBackLocal(node);
   }
   SetColour(node, "37");
-  ReadKey(node);
+  if (typedAhead.empty()) {
+    ReadKey(node);
+  } else {
+    node.call.lastKey = typedAhead;
+    typedAhead.clear();
+  }
 }
 
 void ShowHelp(Node& node) {
@@ -61,10 +66,12 @@ void BackToText(LineEditorState& editor) {
     return;
   }
   LineEnd(node);
+  node.call.noLineEnd = true;
   const std::string& text = node.call.messages.composeText;
   size_t lineStart = text.rfind('\n');
   lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-  PrintCoded(node, std::string_view(text).substr(lineStart));
+  // PrintCoded of an empty text would give a line end.
+  if (lineStart < text.size()) PrintCoded(node, std::string_view(text).substr(lineStart));
 }
 
 void Save(LineEditorState& editor) {
@@ -113,12 +120,13 @@ Outcome RunCommand(LineEditorState& editor, char command) {
 
 }  // namespace
 
-void CommandPrompt(LineEditorState& editor) {
+void CommandPrompt(LineEditorState& editor, const std::string& typedAhead) {
+  std::string ahead = typedAhead;
   Node& node = editor.node;
   bool noLineEnd = node.call.noLineEnd;
   node.call.noLineEnd = true;
   for (;;) {
-    AskCommand(node);
+    AskCommand(node, ahead);
     char command = Upper(node.call.lastKey);
     if (command == '?') {
       ShowHelp(node);

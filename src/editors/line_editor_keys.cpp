@@ -80,16 +80,22 @@ void TypedCode(LineEditorState& editor) {
   if (HasRoom(editor, 2)) Text(editor) += "|" + key;
 }
 
-// A caller's terminal sends its cursor keys as ESC [ letter; they are no command here.
-bool SwallowEscapeSequence(Node& node) {
-  if (node.call.localMode || !node.line.ByteWaiting()) return false;
+// A caller's terminal sends its cursor keys as ESC [ letter in one burst; they are no
+// command here. Another key already waiting after ESC is the command key. Returns false for
+// a cursor key, else the command key (or "") in `command`.
+bool CommandAfterEscape(Node& node, std::string& command) {
+  command.clear();
+  if (node.call.localMode || !node.line.ByteWaiting()) return true;
   int next = node.line.ReadByte();
-  if (next != '[' && next != 'O') return false;
+  if (next != '[' && next != 'O') {
+    if (next >= 0) command.assign(1, static_cast<char>(next));
+    return true;
+  }
   while (node.line.ByteWaiting()) {
     int byte = node.line.ReadByte();
     if (byte < 0 || (byte >= '@' && byte <= '~')) break;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -104,8 +110,9 @@ void HandleEditorKey(LineEditorState& editor, const std::string& key, bool local
   }
   const bool atLineStart = node.screen().Column() == 1;
   if (c == keys::kEscape) {
-    if (!local && SwallowEscapeSequence(node)) return;
-    CommandPrompt(editor);
+    std::string command;
+    if (!local && !CommandAfterEscape(node, command)) return;
+    CommandPrompt(editor, command);
     return;
   }
   if (c == '/' && atLineStart) {

@@ -24,6 +24,7 @@ void HandleEditorKey(LineEditorState& editor, const std::string& key, bool local
 // The cursor stands at the wrap column: the word being typed moves to a new line.
 void Wrap(LineEditorState& editor);
 // The command prompt behind ESC (or '/' in column 1): save, abort, continue, help.
-void CommandPrompt(LineEditorState& editor);
+// `typedAhead`: a command key that came with the ESC, taken instead of the first wait.
+void CommandPrompt(LineEditorState& editor, const std::string& typedAhead = "");
 
 }  // namespace tolvan
