@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kFirstIndex = " 1";
 // Enough of the end of a file to see how its last line ends.
 constexpr size_t kTailBytes = 64;
+// Enough of a message file's end to hold its last record in the usual case.
+constexpr size_t kLastRecordBytes = 2048;
 
 void WriteIndex(const std::string& path, int count) {
   WriteFileAtomic(path, CrLfLines({NumberField(count)}));
@@ -71,6 +73,14 @@ StoreResult AppendToBase(const BasePaths& paths, const MessageRecord& header, st
     result.countAfter = ReadIndex(paths.index).value_or(0);
   }
   return result;
+}
+
+std::optional<bool> LastMessageNewSince(const std::string& messagesPath, int dateKey) {
+  int64_t length = 0;
+  std::string tail = ReadFileTail(messagesPath, kLastRecordBytes, length);
+  std::string date = LastRecordDate(tail, static_cast<int64_t>(tail.size()) == length);
+  if (date.empty()) return std::nullopt;
+  return DateKey(date) >= dateKey;
 }
 
 void PurgeOldestMessage(const BasePaths& paths) {

@@ -32,6 +32,12 @@ struct StoreResult {
 StoreResult AppendToBase(const BasePaths& paths, const MessageRecord& header, std::string_view text,
                          int maxMessages);
 
+// Whether the last message of the file is dated on or after `dateKey` (a DateKey), read from
+// the end of the file alone. Messages are stored in posting order, so when the last one is
+// older none is. Nothing when the end of the file does not show it (the caller then reads
+// the records).
+std::optional<bool> LastMessageNewSince(const std::string& messagesPath, int dateKey);
+
 // Under the base's lock: removes message 1, renumbers the rest and lowers the index. The new
 // file replaces the old one whole, so a crash leaves one or the other.
 void PurgeOldestMessage(const BasePaths& paths);

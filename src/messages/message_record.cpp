@@ -1,6 +1,7 @@
 #include "messages/message_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -15,13 +16,18 @@ constexpr size_t kDateLength = 10;  // mm-dd-yyyy
 // is skipped) or at a lone LF. False when `pos` is already at the end.
 bool NextLine(std::string_view data, size_t& pos, std::string_view& line) {
   if (pos >= data.size()) return false;
-  size_t end = data.find_first_of("\r\n", pos);
-  if (end == std::string_view::npos) {
-    line = data.substr(pos);
-    pos = data.size();
+  const char* from = data.data() + pos;
+  size_t left = data.size() - pos;
+  const void* cr = std::memchr(from, '\r', left);
+  size_t upTo = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : left;
+  const void* lf = std::memchr(from, '\n', upTo);
+  if (lf) upTo = static_cast<size_t>(static_cast<const char*>(lf) - from);
+  line = data.substr(pos, upTo);
+  size_t end = pos + upTo;
+  if (end == data.size()) {
+    pos = end;
     return true;
   }
-  line = data.substr(pos, end - pos);
   pos = end + 1;
   if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
   return true;
@@ -118,14 +124,21 @@ std::vector<RecordSpan> IndexRecords(std::string_view data, std::optional<size_t
   return spans;
 }
 
+// The last record mark before `before`, or npos.
+size_t MarkBefore(std::string_view data, size_t before) {
+  const void* at = ::memrchr(data.data(), kRecordEnd, before);
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - data.data())
+            : std::string_view::npos;
+}
+
 std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile) {
-  size_t last = tail.rfind(kRecordEnd);
+  size_t last = MarkBefore(tail, tail.size());
   if (last == std::string_view::npos || !IsTerminatorLine(tail, last)) return "";
   // The terminator line before it ends the record before the last one.
   size_t start = 0;
   size_t before = last;
   for (;;) {
-    before = before == 0 ? std::string_view::npos : tail.rfind(kRecordEnd, before - 1);
+    before = MarkBefore(tail, before);
     if (before == std::string_view::npos) {
       if (!tailIsWholeFile) return "";
       break;
@@ -142,6 +155,13 @@ std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile) {
   for (int i = 0; i < 6; ++i)
     if (!NextLine(tail, start, line)) return "";
   return LooksLikeDate(line) ? std::string(line) : "";
+}
+
+int DateKey(std::string_view date) {
+  if (date.size() < kDateLength) return 0;
+  auto number = [](std::string_view digits) { return static_cast<int>(ParseNumber(digits)); };
+  return number(date.substr(date.size() - 4)) * 10000 + number(date.substr(0, 2)) * 100 +
+         number(date.substr(3, 2));
 }
 
 std::string WithoutFirstRecord(std::string_view data, const std::vector<RecordSpan>& records) {

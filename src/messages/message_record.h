@@ -52,6 +52,9 @@ std::vector<RecordSpan> IndexRecords(std::string_view data,
 // empty when there is no sound last record to be found that way.
 std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile);
 
+// A date "mm-dd-yyyy" as the number yyyymmdd, for comparing dates; 0 for a short text.
+int DateKey(std::string_view date);
+
 // The bytes of the file less its first record, the others renumbered from 1. `records` are
 // the spans IndexRecords gave; a damaged tail is dropped.
 std::string WithoutFirstRecord(std::string_view data, const std::vector<RecordSpan>& records);

@@ -5,32 +5,11 @@
 #include "messages/message_menu.h"
 #include "messages/reader.h"
 #include "messages/reader_session.h"
-#include "platform/file_tail.h"
 #include "platform/files.h"
 
 namespace tolvan {
 
 namespace {
-
-// Enough of a message file's end to hold its last record in the usual case.
-constexpr size_t kTailBytes = 4096;
-
-int DateKey(const std::string& date) {
-  if (date.size() < 10) return 0;
-  std::string year = date.substr(date.size() - 4);
-  return static_cast<int>(ParseNumber(year)) * 10000 +
-         static_cast<int>(ParseNumber(date.substr(0, 2))) * 100 +
-         static_cast<int>(ParseNumber(date.substr(3, 2)));
-}
-
-// Messages are stored in posting order, so when the last one is not new none is: the scan of
-// a base with nothing new reads only the end of its file.
-bool LastMessageIsOld(const std::string& path, const UserExtension& ext) {
-  int64_t length = 0;
-  std::string tail = ReadFileTail(path, kTailBytes, length);
-  std::string date = LastRecordDate(tail, static_cast<int64_t>(tail.size()) == length);
-  return !date.empty() && !IsNewSince(date, ext);
-}
 
 std::optional<size_t> FirstNew(ReaderSession& s) {
   const UserExtension& ext = s.node.ext;
@@ -63,7 +42,7 @@ void ScanBase(Node& node) {
     LineEnd(node);
     return;
   }
-  if (!LastMessageIsOld(paths.messages, node.ext)) {
+  if (LastMessageNewSince(paths.messages, ScanReference(node.ext)) != false) {
     session.view.Refresh();
     if (auto first = FirstNew(session)) {
       ReadFrom(session, *first, std::nullopt);
@@ -75,9 +54,12 @@ void ScanBase(Node& node) {
 
 }  // namespace
 
+int ScanReference(const UserExtension& ext) {
+  return ext.scanYearValue * 10000 + ext.scanMonthValue * 100 + ext.scanDayValue;
+}
+
 bool IsNewSince(const std::string& date, const UserExtension& ext) {
-  int reference = ext.scanYearValue * 10000 + ext.scanMonthValue * 100 + ext.scanDayValue;
-  return DateKey(date) >= reference;
+  return DateKey(date) >= ScanReference(ext);
 }
 
 void NewScanMessages(Node& node) {

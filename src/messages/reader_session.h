@@ -44,5 +44,7 @@ void ClearTextWindow(ReaderSession& session);
 
 // The new-scan's test: the record's date is on or after the caller's last call.
 bool IsNewSince(const std::string& date, const UserExtension& ext);
+// The caller's last call as a DateKey.
+int ScanReference(const UserExtension& ext);
 
 }  // namespace tolvan
