@@ -52,7 +52,7 @@ TEST(Messages, PostReadReplyWithQuoteAndNewScanAcrossTwoNodes) {
   TestCaller ann(board.Port());
   ASSERT_TRUE(NewCallerAtMessageMenu(ann, "Ann Author"));
   ASSERT_TRUE(PostFromMenu(ann, "bob reader", "hello bob", {"First line here.", "Second line."}));
-  EXPECT_TRUE(ann.WaitFor("[ 1 Msgs ]") || Contains(ann.Transcript(), "[ 1 Msgs ]"));
+  EXPECT_TRUE(Contains(ann.Transcript(), "[ 1 Msgs ]"));
 
   TestCaller bob(board.Port());
   ASSERT_TRUE(NewCallerAtMessageMenu(bob, "Bob Reader"));

@@ -14,23 +14,10 @@ long long NowMs() {
 }  // namespace
 
 int WaitForAny(TestCaller& caller, const std::vector<std::string>& texts, int timeoutMs) {
-  const size_t from = caller.Transcript().size();
   const long long deadline = NowMs() + timeoutMs;
   for (;;) {
-    // The earliest of the texts that has arrived.
-    int best = -1;
-    size_t bestAt = std::string::npos;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      size_t at = caller.Transcript().find(texts[i], from);
-      if (at < bestAt) {
-        bestAt = at;
-        best = static_cast<int>(i);
-      }
-    }
-    if (best >= 0) {
-      caller.WaitFor(texts[best], 0);
-      return best;
-    }
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (caller.WaitFor(texts[i], 0)) return static_cast<int>(i);
     if (NowMs() >= deadline || !caller.Connected()) return -1;
     caller.Drain(20);
   }

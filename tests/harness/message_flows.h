@@ -11,8 +11,8 @@ namespace tolvan::test {
 // The message menu prompt.
 inline constexpr const char* kMessagePrompt = "Msg Menu/?=Help";
 
-// Waits until one of `texts` arrives; its index, or -1 after the time-out. The caller's
-// position moves past the text found.
+// Waits until one of `texts` arrives after the caller's position (the first of the list that
+// has, when several have); its index, or -1 after the time-out. The position moves past it.
 int WaitForAny(TestCaller& caller, const std::vector<std::string>& texts, int timeoutMs = 10000);
 
 // From the editor offer (answered no, where the board asks) to the line editor's title.
