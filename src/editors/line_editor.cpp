@@ -22,7 +22,7 @@ void AskTitle(Node& node) {
   node.call.inputMaxLength = kTitleLength;
   node.call.inputWordCaps = true;
   ReadLine(node);
-  node.call.messages.composeTitle = KeepRecordEndOut(node.call.lineBuffer);
+  node.call.messages.composeTitle = CleanHeaderField(node.call.lineBuffer);
 }
 
 void StartAnsi(Node& node) {

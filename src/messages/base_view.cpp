@@ -20,8 +20,8 @@ bool ReadAt(int fd, off_t offset, size_t length, std::string& into) {
   into.resize(start + length);
   size_t got = 0;
   while (got < length) {
-    ssize_t n = ::pread(fd, into.data() + start + got, length - got,
-                        offset + static_cast<off_t>(got));
+    ssize_t n =
+        ::pread(fd, into.data() + start + got, length - got, offset + static_cast<off_t>(got));
     if (n > 0) {
       got += static_cast<size_t>(n);
     } else if (n == 0 || errno != EINTR) {
@@ -34,7 +34,9 @@ bool ReadAt(int fd, off_t offset, size_t length, std::string& into) {
 
 }  // namespace
 
-BaseView::~BaseView() { Close(); }
+BaseView::~BaseView() {
+  Close();
+}
 
 void BaseView::Close() {
   if (fd_ >= 0) ::close(fd_);

@@ -6,6 +6,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "menu/main_menu.h"
+#include "messages/base_files.h"
 #include "messages/base_list.h"
 #include "messages/message_store.h"
 #include "messages/posting.h"
@@ -22,6 +23,16 @@ namespace {
   PrintPlain(node, "No Message Bases!");
   node.call.inMessageMenu = false;
   throw Enter{Place::MainMenu};
+}
+
+// Other nodes post meanwhile: the prompt shows the count as it is on disk now. A missing
+// index leaves the count as it was (LoadMessageCount tells the caller on the next step).
+void RefreshCount(Node& node) {
+  MessageState& m = node.call.messages;
+  if (auto count = ReadIndex(PathsFor(node, m.currentBase).index)) {
+    m.messageCount = *count;
+    m.messageCountText = NumberText(*count);
+  }
 }
 
 void MarkMenuCurrent(Node& node) {
@@ -158,6 +169,7 @@ void EnterMessageArea(Node& node) {
 void MessageMenu(Node& node) {
   for (;;) {
     MarkMenuCurrent(node);
+    RefreshCount(node);
     ShowPrompt(node);
     ReadKey(node);
     SetColour(node, "36");

@@ -184,4 +184,11 @@ std::string KeepRecordEndOut(std::string_view text) {
   return out;
 }
 
+std::string CleanHeaderField(std::string_view typed) {
+  std::string out;
+  for (char c : KeepRecordEndOut(typed))
+    if (static_cast<unsigned char>(c) >= ' ') out += c;
+  return out;
+}
+
 }  // namespace tolvan

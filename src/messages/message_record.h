@@ -61,5 +61,8 @@ std::string WithoutFirstRecord(std::string_view data, const std::vector<RecordSp
 
 // Replaces typed bytes that would end a record early.
 std::string KeepRecordEndOut(std::string_view text);
+// A typed header line (addressee, title) as stored: no record mark, and no control bytes
+// that would act on every later reader's terminal.
+std::string CleanHeaderField(std::string_view typed);
 
 }  // namespace tolvan

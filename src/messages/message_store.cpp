@@ -26,9 +26,9 @@ bool Store(Node& node) {
   MessageState& m = node.call.messages;
   MessageRecord header;
   header.from = node.user.userName;
-  header.to = KeepRecordEndOut(m.composeTo);
+  header.to = CleanHeaderField(m.composeTo);
   header.authorNote = node.user.userNote;
-  header.title = KeepRecordEndOut(m.composeTitle);
+  header.title = CleanHeaderField(m.composeTitle);
   header.date = node.clock.DateText();
   header.time = node.clock.TimeText();
   int maxMessages = MaxMessagesOf(m.currentBase);

@@ -13,7 +13,7 @@ void PostCommand(Node& node) {
   LineEnd(node);
   node.call.inputWordCaps = true;
   AskField(node, "[Msg To Who? <All>]", std::string(19, '_'));
-  m.composeTo = KeepRecordEndOut(node.call.lineBuffer);
+  m.composeTo = CleanHeaderField(node.call.lineBuffer);
   if (m.composeTo.empty()) m.composeTo = "Everyone";
   m.composeText.clear();
   PostMessage(node);

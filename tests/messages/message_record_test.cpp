@@ -86,6 +86,12 @@ TEST(MessageRecord, TypedRecordMarksCannotEndAStoredText) {
   EXPECT_EQ(record.text, text + "\r\n");
 }
 
+TEST(MessageRecord, HeaderFieldsKeepNoMarksOrControlBytes) {
+  EXPECT_EQ(CleanHeaderField("A\xa7 B\x0c\x02"
+                             "C"),
+            "A\xf8 BC");
+}
+
 TEST(MessageRecord, WithoutFirstRecordRenumbersByPosition) {
   // Equal numbers, as two nodes of the old system could store them, come out 1, 2.
   std::string data = Record(" 1 ", "A", "x\r\n") + "\r\n" + Record(" 2 ", "B", "y\r\n") +
