@@ -33,8 +33,14 @@ double BestSeconds(F&& run, int rounds = 7) {
 }
 
 MessageRecord Header(int n) {
-  return {"", "Caller " + std::to_string(n % 37), "Everyone", "A note", "Title " + std::to_string(n),
-          "01-02-2026", "10:11:12", ""};
+  return {"",
+          "Caller " + std::to_string(n % 37),
+          "Everyone",
+          "A note",
+          "Title " + std::to_string(n),
+          "01-02-2026",
+          "10:11:12",
+          ""};
 }
 
 // A text of a few lines, as callers write them.
@@ -63,9 +69,10 @@ void ReadOneByOne(const tolvan::test::TempDir& dir) {
       benchmark::DoNotOptimize(view.Record(k));
     }
   });
-  std::printf("reading 10,000 messages one at a time: %.2f ms, %.2fx one sequential read "
-              "(%.2f ms; target <= 3x)\n",
-              stepping * 1e3, stepping / sequential, sequential * 1e3);
+  std::printf(
+      "reading 10,000 messages one at a time: %.2f ms, %.2fx one sequential read "
+      "(%.2f ms; target <= 3x)\n",
+      stepping * 1e3, stepping / sequential, sequential * 1e3);
 }
 
 void NewScanNothingNew(const tolvan::test::TempDir& dir) {
@@ -76,8 +83,9 @@ void NewScanNothingNew(const tolvan::test::TempDir& dir) {
     bases.push_back({dir.Write(stem + ".dat", data), dir.Write(stem + ".idx", " 2000 \r\n")});
   }
   const int reference = DateKey("06-01-2026");  // after every message
+  // The baseline reads each index file whole, as the system reads its data files.
   double indexes = BestSeconds([&] {
-    for (const BasePaths& p : bases) benchmark::DoNotOptimize(ReadIndex(p.index));
+    for (const BasePaths& p : bases) benchmark::DoNotOptimize(ReadFile(p.index));
   });
   double scan = BestSeconds([&] {
     for (const BasePaths& p : bases) {
@@ -85,9 +93,10 @@ void NewScanNothingNew(const tolvan::test::TempDir& dir) {
       if (LastMessageNewSince(p.messages, reference) != false) std::abort();
     }
   });
-  std::printf("new-scan of 20 bases x 2,000 messages, nothing new: %.3f ms, %.2fx reading the 20 "
-              "index files (%.3f ms; target <= 2x)\n",
-              scan * 1e3, scan / indexes, indexes * 1e3);
+  std::printf(
+      "new-scan of 20 bases x 2,000 messages, nothing new: %.3f ms, %.2fx reading the 20 "
+      "index files (%.3f ms; target <= 2x)\n",
+      scan * 1e3, scan / indexes, indexes * 1e3);
 }
 
 // Time per post into a base held at `size` messages: every post purges the oldest.
@@ -101,8 +110,7 @@ double PostIntoFullBase(const tolvan::test::TempDir& dir, int size, double& rewr
   int n = size;
   return BestSeconds(
              [&] {
-               for (int i = 0; i < kPosts; ++i)
-                 ++n, AppendToBase(paths, Header(n), Text(n), size);
+               for (int i = 0; i < kPosts; ++i) ++n, AppendToBase(paths, Header(n), Text(n), size);
              },
              3) /
          kPosts;
@@ -117,10 +125,11 @@ int main() {
   double rewrite1000 = 0, rewrite5000 = 0;
   double post1000 = PostIntoFullBase(dir, 1000, rewrite1000);
   double post5000 = PostIntoFullBase(dir, 5000, rewrite5000);
-  std::printf("posting into a full base: %.2f ms per post at 1,000 messages (%.2fx rewriting the "
-              "file), %.2f ms at 5,000 (%.2fx rewriting the file); 5,000 / 1,000 = %.2f "
-              "(linear: about 5)\n",
-              post1000 * 1e3, post1000 / rewrite1000, post5000 * 1e3, post5000 / rewrite5000,
-              post5000 / post1000);
+  std::printf(
+      "posting into a full base: %.2f ms per post at 1,000 messages (%.2fx rewriting the "
+      "file), %.2f ms at 5,000 (%.2fx rewriting the file); 5,000 / 1,000 = %.2f "
+      "(linear: about 5)\n",
+      post1000 * 1e3, post1000 / rewrite1000, post5000 * 1e3, post5000 / rewrite5000,
+      post5000 / post1000);
   return 0;
 }

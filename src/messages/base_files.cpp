@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kFirstIndex = " 1";
 // Enough of the end of a file to see how its last line ends.
 constexpr size_t kTailBytes = 64;
+// More than any index line holds.
+constexpr size_t kIndexBytes = 64;
 // Enough of a message file's end to hold its last record in the usual case.
 constexpr size_t kLastRecordBytes = 2048;
 
@@ -46,11 +48,12 @@ BasePaths PathsFor(const Node& node, const MessageBase& base) {
 }
 
 std::optional<int> ReadIndex(const std::string& path) {
-  auto reader = LineReader::TryOpen(path);
-  if (!reader) return std::nullopt;
-  std::string line;
-  if (!reader->Next(line)) return 0;
-  return static_cast<int>(ParseNumber(line));
+  // An index is one short line: one read takes it in.
+  bool whole = false;
+  std::optional<std::string> start = ReadFileStart(path, kIndexBytes, whole);
+  if (!start) return std::nullopt;
+  if (!whole) start = ReadFile(path);
+  return static_cast<int>(ParseNumber(start->substr(0, start->find_first_of("\r\n"))));
 }
 
 StoreResult AppendToBase(const BasePaths& paths, const MessageRecord& header, std::string_view text,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/failure.h"
@@ -35,6 +36,23 @@ std::string ReadFileTail(const std::string& path, size_t maxBytes, int64_t& leng
   }
   ::close(fd);
   bytes.resize(got);
+  return bytes;
+}
+
+std::optional<std::string> ReadFileStart(const std::string& path, size_t maxBytes, bool& whole) {
+  whole = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // One byte more than wanted tells whether there is more.
+  std::string bytes(maxBytes + 1, '\0');
+  ssize_t n;
+  do {
+    n = ::pread(fd, bytes.data(), bytes.size(), 0);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  whole = static_cast<size_t>(n) <= maxBytes;
+  bytes.resize(std::min(static_cast<size_t>(n), maxBytes));
   return bytes;
 }
 
