@@ -1,7 +1,9 @@
 // The reader's screen: the framed header and prompt box for ANSI callers, plain lines for
 // the others, and the message text with its codes, paging and Space to stop it.
 #include "io/input.h"
+#include "io/key_poll.h"
 #include "io/output.h"
+#include "io/sysop_keys.h"
 #include "messages/reader_session.h"
 
 namespace tolvan {
@@ -149,6 +151,12 @@ void PageIfFull(ReaderSession& s) {
 void WatchForSpace(ReaderSession& s) {
   Node& node = s.node;
   if (s.outputAborted || !KeyWaiting(node)) return;
+  // A sysop key is acted on at once; ReadKey would act on it and then wait for another key.
+  if (IsSysopKey(node.call.heldLocalKey) && !node.line.ByteWaiting()) {
+    std::string key = TakeLocalKey(node);
+    ActOnSysopKey(node, key[0], false);
+    return;
+  }
   ReadKey(node);
   if (node.call.lastKey == " ") {
     s.outputAborted = true;

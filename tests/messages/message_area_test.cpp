@@ -88,6 +88,25 @@ TEST_F(MessageAreaTest, PlainReaderShowsHeaderCodesAndNulsThenQuits) {
   EXPECT_TRUE(Has(sent, "Quit\r\n\r\n\r\n")) << sent;  // the reader's, then the menu's lines
 }
 
+TEST_F(MessageAreaTest, AnsiTextPausesAtRow20AndSpaceStopsIt) {
+  std::string longText;
+  for (int i = 1; i <= 30; ++i) longText += "line " + std::to_string(i) + "\r\n";
+  t.dir.Write("msgs/general.dat", Message(1, "Long", "01-02-2026", longText) +
+                                      Message(2, "Also", "01-02-2026", longText));
+  t.node.call.ansi = true;
+  std::string sent = Run({"r", "x", "n", "q", "q"});
+  size_t pause = sent.find("[special 10]");
+  ASSERT_NE(pause, std::string::npos) << sent;
+  EXPECT_NE(sent.rfind("line 15\r\n", pause), std::string::npos);  // rows 5 to 19
+  EXPECT_GT(sent.find("line 16\r\n"), pause);
+  EXPECT_NE(sent.find("line 30\r\n"), std::string::npos);
+  // Space sent with the R: the first message stops at once, its prompt follows.
+  t.dir.Write("msgs/general.dat", Message(1, "Long", "01-02-2026", longText));
+  sent = Run({"r ", "q", "q"});
+  EXPECT_EQ(sent.find("line 2\r\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("eply To Sender"), std::string::npos);
+}
+
 TEST_F(MessageAreaTest, SkipToANumberOrNoMatch) {
   std::string sent = Run({"r", "s", "2", "\r", "s", "0", "\r", "x", "q", "q"});
   EXPECT_TRUE(Has(sent, "General Msgs Are [1 - 2]")) << sent;
