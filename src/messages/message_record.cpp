@@ -9,7 +9,6 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kHeaderLines = 7;
 constexpr size_t kDateLength = 10;  // mm-dd-yyyy
 
 // The line at `pos` the way the system's data files are read: it ends at CR (a following LF
@@ -48,20 +47,18 @@ bool SkipEmptyLines(std::string_view data, size_t& pos) {
   return false;
 }
 
-// From the number line at `pos`: the header and the text. Returns the offset just after the
-// terminator's line, or npos when the record is cut short.
-size_t ParseFrom(std::string_view data, size_t pos, MessageRecord* record) {
-  std::string_view lines[kHeaderLines];
-  for (auto& line : lines)
+// From the first header line at `pos`: the header and the text. Returns the offset just after
+// the terminator's line, or npos when the record is cut short.
+size_t ParseFrom(std::string_view data, size_t pos, int headerLines, TextRecord* record) {
+  if (record) record->header.clear();
+  for (int i = 0; i < headerLines; ++i) {
+    std::string_view line;
     if (!NextLine(data, pos, line)) return std::string_view::npos;
+    if (record) record->header.emplace_back(line);
+  }
   size_t end = data.find(kRecordEnd, pos);
   if (end == std::string_view::npos) return std::string_view::npos;
-  if (record) {
-    std::string* fields[] = {&record->numberLine, &record->from, &record->to,  &record->authorNote,
-                             &record->title,      &record->date, &record->time};
-    for (int i = 0; i < kHeaderLines; ++i) fields[i]->assign(lines[i]);
-    record->text.assign(data.substr(pos, end - pos));
-  }
+  if (record) record->text.assign(data.substr(pos, end - pos));
   size_t after = end + 1;
   // What follows the terminator on its line belongs to it, not to the next record.
   std::string_view rest;
@@ -85,9 +82,8 @@ bool IsTerminatorLine(std::string_view data, size_t at) {
 
 }  // namespace
 
-std::string FormatMessageRecord(int number, const MessageRecord& header, std::string_view text) {
-  std::string out = CrLfLines({NumberField(number), header.from, header.to, header.authorNote,
-                               header.title, header.date, header.time});
+std::string FormatTextRecord(const std::vector<std::string>& header, std::string_view text) {
+  std::string out = CrLfLines(header);
   out.append(text);
   out += "\r\n";
   out += kRecordEnd;
@@ -95,12 +91,13 @@ std::string FormatMessageRecord(int number, const MessageRecord& header, std::st
   return out;
 }
 
-ParseResult ParseMessageRecord(std::string_view data, size_t& pos, MessageRecord& record) {
+ParseResult ParseTextRecord(std::string_view data, size_t& pos, int headerLines,
+                            TextRecord& record) {
   if (!SkipEmptyLines(data, pos)) {
     pos = data.size();
     return ParseResult::End;
   }
-  size_t after = ParseFrom(data, pos, &record);
+  size_t after = ParseFrom(data, pos, headerLines, &record);
   if (after == std::string_view::npos) {
     pos = data.size();
     return ParseResult::Damaged;
@@ -109,11 +106,28 @@ ParseResult ParseMessageRecord(std::string_view data, size_t& pos, MessageRecord
   return ParseResult::Ok;
 }
 
+std::string FormatMessageRecord(int number, const MessageRecord& header, std::string_view text) {
+  return FormatTextRecord({NumberField(number), header.from, header.to, header.authorNote,
+                           header.title, header.date, header.time},
+                          text);
+}
+
+ParseResult ParseMessageRecord(std::string_view data, size_t& pos, MessageRecord& record) {
+  TextRecord raw;
+  ParseResult result = ParseTextRecord(data, pos, kMessageHeaderLines, raw);
+  if (result != ParseResult::Ok) return result;
+  std::string* fields[] = {&record.numberLine, &record.from, &record.to,  &record.authorNote,
+                           &record.title,      &record.date, &record.time};
+  for (int i = 0; i < kMessageHeaderLines; ++i) *fields[i] = std::move(raw.header[i]);
+  record.text = std::move(raw.text);
+  return result;
+}
+
 std::vector<RecordSpan> IndexRecords(std::string_view data, std::optional<size_t>* damagedAt) {
   std::vector<RecordSpan> spans;
   size_t pos = 0;
   while (SkipEmptyLines(data, pos)) {
-    size_t after = ParseFrom(data, pos, nullptr);
+    size_t after = ParseFrom(data, pos, kMessageHeaderLines, nullptr);
     if (after == std::string_view::npos) {
       if (damagedAt) *damagedAt = pos;
       break;

@@ -26,6 +26,27 @@ struct MessageRecord {
   std::string text;  // every byte up to the terminator: the composed text and its final CR LF
 };
 
+inline constexpr int kMessageHeaderLines = 7;
+inline constexpr int kMailHeaderLines = 5;  // from, note, title, date, time
+
+// The form every record of these files shares: whole header lines, then the text up to the
+// record mark. Mail records are this form with kMailHeaderLines.
+struct TextRecord {
+  std::vector<std::string> header;
+  std::string text;  // every byte up to the mark
+};
+
+// The header lines, `text` followed by CR LF, and the terminator line.
+std::string FormatTextRecord(const std::vector<std::string>& header, std::string_view text);
+
+enum class ParseResult { Ok, End, Damaged };
+
+// Parses the record that starts at `pos` (empty lines before it are skipped).
+// Ok: `record` filled, `pos` moved past its terminator line. End: only empty lines were left.
+// Damaged: the header is cut short or the terminator is missing; `pos` is left at the end.
+ParseResult ParseTextRecord(std::string_view data, size_t& pos, int headerLines,
+                            TextRecord& record);
+
 // Where one record lies in the file's bytes.
 struct RecordSpan {
   size_t start = 0;  // its number line
@@ -36,11 +57,7 @@ struct RecordSpan {
 // CR LF, and the terminator line. `text` is the composition without its final line end.
 std::string FormatMessageRecord(int number, const MessageRecord& header, std::string_view text);
 
-enum class ParseResult { Ok, End, Damaged };
-
-// Parses the record that starts at `pos` (empty lines before its number line are skipped).
-// Ok: `record` filled, `pos` moved past its terminator line. End: only empty lines were left.
-// Damaged: the header is cut short or the terminator is missing; `pos` is left at the end.
+// ParseTextRecord for a message record.
 ParseResult ParseMessageRecord(std::string_view data, size_t& pos, MessageRecord& record);
 
 // Every whole record of a message file in order. `damagedAt` gets the offset where a damaged

@@ -86,6 +86,21 @@ TEST(MessageRecord, TypedRecordMarksCannotEndAStoredText) {
   EXPECT_EQ(record.text, text + "\r\n");
 }
 
+TEST(MessageRecord, MailRecordsShareTheFormWithFiveHeaderLines) {
+  std::string mail = FormatTextRecord({"Ann", "note", "Hi", "01-02-2026", "10:11:12"}, "text") +
+                     FormatTextRecord({"Bob", "", "Re", "01-03-2026", "11:00:00"}, "more");
+  EXPECT_EQ(mail.substr(0, 49),
+            "Ann\r\nnote\r\nHi\r\n01-02-2026\r\n10:11:12\r\ntext\r\n\xa7\r\nBob");
+  size_t pos = 0;
+  TextRecord record;
+  ASSERT_EQ(ParseTextRecord(mail, pos, kMailHeaderLines, record), ParseResult::Ok);
+  EXPECT_EQ(record.header[2], "Hi");
+  EXPECT_EQ(record.text, "text\r\n");
+  ASSERT_EQ(ParseTextRecord(mail, pos, kMailHeaderLines, record), ParseResult::Ok);
+  EXPECT_EQ(record.header[0], "Bob");
+  EXPECT_EQ(ParseTextRecord(mail, pos, kMailHeaderLines, record), ParseResult::End);
+}
+
 TEST(MessageRecord, HeaderFieldsKeepNoMarksOrControlBytes) {
   EXPECT_EQ(CleanHeaderField("A\xa7 B\x0c\x02"
                              "C"),
