@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tolvan {
 namespace {
 
@@ -127,6 +129,35 @@ TEST(MessageRecord, LastRecordDateFromTheTail) {
   EXPECT_EQ(LastRecordDate("", true), "");
   // A damaged tail is no record: the last sound one counts.
   EXPECT_EQ(LastRecordDate(two + " 3 \r\ncut", true), "01-02-2026");
+}
+
+// Damaged files of every shape: the parsers stay inside the bytes and agree with each other.
+TEST(MessageRecord, MangledFilesNeverMisleadTheParsers) {
+  std::string sound;
+  for (int n = 1; n <= 5; ++n) sound += Record(" " + std::to_string(n) + " ", "T", "text\r\n");
+  std::mt19937 random(1);
+  const char pieces[] = {'\r', '\n', '\xa7', ' ', 'x', '\0'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string data = sound.substr(0, random() % (sound.size() + 1));
+    for (int cuts = random() % 4; cuts > 0 && !data.empty(); --cuts)
+      data[random() % data.size()] = pieces[random() % sizeof pieces];
+    std::optional<size_t> damagedAt;
+    auto spans = IndexRecords(data, &damagedAt);
+    size_t pos = 0, count = 0;
+    MessageRecord record;
+    ParseResult result;
+    while ((result = ParseMessageRecord(data, pos, record)) == ParseResult::Ok) {
+      ASSERT_LE(pos, data.size());
+      ++count;
+    }
+    EXPECT_EQ(count, spans.size());
+    EXPECT_EQ(result == ParseResult::Damaged, damagedAt.has_value());
+    for (const RecordSpan& span : spans) ASSERT_LE(span.end, data.size());
+    EXPECT_EQ(IndexRecords(WithoutFirstRecord(data, spans)).size(),
+              spans.empty() ? 0 : spans.size() - 1);
+    LastRecordDate(data, true);
+    LastRecordDate(data.substr(data.size() / 2), false);
+  }
 }
 
 }  // namespace
