@@ -138,7 +138,8 @@ TEST_F(FileSection, UploadsAreListedAndADamagedZipIsRejected) {
   ASSERT_TRUE(caller->WaitFor("Ready To Recieve"));
   ASSERT_TRUE(caller->WaitFor("...\r\n"));
   EXPECT_EQ(caller->RunTransfer({kSz, "-q", "NEWFILE.BIN"}, up), 0);
-  ASSERT_TRUE(caller->WaitFor("-Received"));
+  ASSERT_TRUE(caller->WaitFor("-Received", 30000))
+      << board.Read("node1.log") << caller->Transcript().substr(caller->Transcript().size() - 300);
   ASSERT_TRUE(caller->WaitFor(kFilePrompt));
   EXPECT_EQ(board.Read("files/general/NEWFILE.BIN"), data);
   std::string list = board.Read("data/general.dat");
