@@ -18,6 +18,8 @@ namespace tolvan::test {
 
 namespace {
 
+constexpr size_t kTailBytes = 4096;
+
 pid_t SpawnIn(const std::vector<std::string>& argv, const std::string& dir, int fd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -63,6 +65,8 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
   fcntl(program, F_SETFL, O_NONBLOCK);
   // What came after the last match is the start of the protocol.
   std::string toProgram = transcript_.substr(mark_);
+  size_t toProgramAt = 0;  // bytes of toProgram already taken
+  std::string tail;        // the last bytes from the node, for WaitFor afterwards
   size_t received = 0;
   long long deadline = MonotonicMs() + transfer.timeoutMs;
   int status = -1;
@@ -75,9 +79,10 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
       break;
     }
     std::string& toNode = codec_.Output();
-    pollfd p[2] = {{fd_, static_cast<short>(POLLIN | (toNode.empty() ? 0 : POLLOUT)), 0},
-                   {programOpen ? program : -1,
-                    static_cast<short>(POLLIN | (toProgram.empty() ? 0 : POLLOUT)), 0}};
+    const bool pending = toProgramAt < toProgram.size();
+    pollfd p[2] = {
+        {fd_, static_cast<short>(POLLIN | (toNode.empty() ? 0 : POLLOUT)), 0},
+        {programOpen ? program : -1, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0}};
     poll(p, 2, 50);
     if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buffer[16384];
@@ -90,8 +95,9 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
       codec_.Receive(std::string_view(buffer, static_cast<size_t>(n)));
       std::string decoded = codec_.TakeInput();
       received += decoded.size();
-      // Kept for WaitFor: the node's own texts may come before the program has ended.
-      transcript_ += decoded;
+      // The node's own texts may come before the program has ended: WaitFor finds them here.
+      tail += decoded;
+      if (tail.size() > 2 * kTailBytes) tail.erase(0, tail.size() - kTailBytes);
       toProgram += decoded;
       if (transfer.hangUpAfterBytes > 0 && received >= transfer.hangUpAfterBytes) {
         Close();
@@ -105,12 +111,19 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
       if (n > 0) codec_.Send(std::string_view(buffer, static_cast<size_t>(n)));
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) programOpen = false;
     }
-    if (programOpen && !toProgram.empty()) {
-      ssize_t n = send(program, toProgram.data(), toProgram.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (n > 0) toProgram.erase(0, static_cast<size_t>(n));
-      if (n < 0 && errno != EAGAIN && errno != EINTR) programOpen = false;
+    while (programOpen && toProgramAt < toProgram.size()) {
+      ssize_t n = send(program, toProgram.data() + toProgramAt, toProgram.size() - toProgramAt,
+                       MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n <= 0) {
+        if (n < 0 && errno != EAGAIN && errno != EINTR) programOpen = false;
+        break;
+      }
+      toProgramAt += static_cast<size_t>(n);
     }
-    if (!programOpen) toProgram.clear();
+    if (!programOpen || toProgramAt == toProgram.size()) {
+      toProgram.clear();
+      toProgramAt = 0;
+    }
     if (fd_ >= 0 && !codec_.Output().empty()) {
       try {
         codec_.Output().erase(0, SendSome(fd_, codec_.Output()));
@@ -121,8 +134,9 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
   }
   close(program);
   if (fd_ >= 0) Flush();
-  // The protocol's bytes are no screen; the texts after them are found by WaitFor.
-  mark_ = transcript_.size() > received ? transcript_.size() - received : mark_;
+  // The protocol's bytes are no screen; the texts at their end are found by WaitFor.
+  mark_ = transcript_.size();
+  transcript_ += tail;
   fed_ = transcript_.size();
   return status;
 }
