@@ -83,6 +83,19 @@ TEST_F(FileSection, ListsTheAreaAndDownloadsSinglyAndInABatch) {
   ASSERT_TRUE(caller->WaitFor(kFilePrompt));
   EXPECT_TRUE(Contains(caller->Screen().Text(), "Listed Files \xAF 1  Listed Bytes \xAF 867"));
 
+  // The keyword search finds files in every open area; the viewer lists an archive.
+  caller->Type("s");
+  ASSERT_TRUE(Line("Keyword", "starter"));
+  ASSERT_TRUE(caller->WaitFor("TOLVAN.ZIP"));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  caller->Type("]");
+  ASSERT_TRUE(caller->WaitFor("Archives"));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  caller->Type("v");
+  ASSERT_TRUE(Line("Archive Filename", "tolvan.zip"));
+  ASSERT_TRUE(caller->WaitFor("Length"));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+
   // One file with Zmodem.
   caller->Type("d");
   ASSERT_TRUE(Line("FileName : ", "readme.txt"));
