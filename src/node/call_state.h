@@ -2,6 +2,7 @@
 // The state of the current call, one per node, cleared at every recycle.
 #include <string>
 
+#include "node/current_area.h"
 #include "node/message_state.h"
 
 namespace tolvan {
@@ -78,6 +79,7 @@ struct CallState {
   std::string lastCheckHourMinute;
 
   MessageState messages;
+  CurrentArea currentArea;
 };
 
 }  // namespace tolvan
