@@ -34,6 +34,9 @@ class Line {
   // A descriptor an external program may use directly as its stdin/stdout, or -1 when the
   // node must relay the bytes (TCP lines).
   virtual int DeviceFd() const { return -1; }
+  // The device a program opens for itself while the node has the port closed (a serial
+  // line released to a door), or empty when there is none (TCP lines).
+  virtual std::string DevicePath() const { return ""; }
 };
 
 struct LineOptions {

@@ -42,5 +42,6 @@ void PortLine::SetTransparent(bool on) {
 }
 
 int PortLine::DeviceFd() const { return backend_ ? backend_->DeviceFd() : -1; }
+std::string PortLine::DevicePath() const { return backend_ ? backend_->DevicePath() : ""; }
 
 }  // namespace tolvan

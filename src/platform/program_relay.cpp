@@ -9,9 +9,7 @@
 namespace tolvan {
 namespace {
 
-constexpr int kWaitMs = 200;          // longest wait before the carrier and the program are checked
-constexpr size_t kChunk = 4096;       // bytes moved per step in each direction
-constexpr int kHangUpGraceMs = 1000;  // time a hung-up program gets to end by itself
+constexpr size_t kChunk = 4096;  // bytes moved per step in each direction
 
 struct RelayState {
   Line& line;
@@ -27,16 +25,16 @@ struct TransparentScope {
   Line& line;
 };
 
-// Blocks until the line or the program has something, at most kWaitMs. While the program
+// Blocks until the line or the program has something, at most kProgramWatchMs. While the program
 // lags behind, the line is not read and the wait is for room in the socket instead.
 void WaitForWork(RelayState& s) {
   if (s.toProgram.empty()) {
-    s.line.Wait(kWaitMs, s.programOutput ? s.socket : -1);
+    s.line.Wait(kProgramWatchMs, s.programOutput ? s.socket : -1);
     return;
   }
   short events = POLLOUT | (s.programOutput ? POLLIN : 0);
   pollfd p{s.socket, events, 0};
-  while (::poll(&p, 1, kWaitMs) < 0 && errno == EINTR) {
+  while (::poll(&p, 1, kProgramWatchMs) < 0 && errno == EINTR) {
   }
 }
 
@@ -83,13 +81,17 @@ void CopyFromProgram(RelayState& s, int chunks) {
 
 }  // namespace
 
-void RelayProgram(Line& line, int socket, ChildProcess& child) {
+ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long deadlineMs) {
   TransparentScope transparent(line);
   RelayState s{line, socket, {}, true};
   while (!child.Exited()) {
     if (!line.Carrier()) {
-      child.HangUp(kHangUpGraceMs);
-      return;
+      child.HangUp(kProgramGraceMs);
+      return ProgramEnd::CarrierLost;
+    }
+    if (DeadlinePassed(deadlineMs)) {
+      child.HangUp(kProgramGraceMs);
+      return ProgramEnd::TimeUp;
     }
     WaitForWork(s);
     TakeFromLine(s);
@@ -102,6 +104,8 @@ void RelayProgram(Line& line, int socket, ChildProcess& child) {
     if (::poll(&p, 1, 0) <= 0) break;
     CopyFromProgram(s, 1);
   }
+  child.EndGroup(kProgramGraceMs);
+  return ProgramEnd::Exited;
 }
 
 }  // namespace tolvan
