@@ -95,12 +95,13 @@ void RunDoor(Node& node, const std::string& name) {
 
   node.WriteLog("[" + node.user.userName + "] Exited Door [" + name + "] At [" +
                 node.clock.TimeText() + "]");
-  ClearScreen(node);
+  // The minutes are charged before anything is shown, which a lost line would not take.
   const int minutes = MinutesBetween(start, node.clock.TimeText());
-  call.noLineEnd = false;
-  PrintCoded(node, "|6You Spent [|7" + NumberText(minutes) + " |6] Minutes In Door.");
   call.minutesLeft -= minutes;
   EndCallAfter(node, program, result.end);
+  ClearScreen(node);
+  call.noLineEnd = false;
+  PrintCoded(node, "|6You Spent [|7" + NumberText(minutes) + " |6] Minutes In Door.");
   ShowDoorEnd(node, program, result);
 }
 
