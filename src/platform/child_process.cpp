@@ -60,12 +60,16 @@ void ChildProcess::AwaitExit(int ms, int otherFd, short events) {
   AwaitPid(pid_, ms, otherFd, events);
 }
 
+// Whatever of the group outlived the grace is killed with the leader, so the group gets one
+// grace in all.
 void ChildProcess::HangUp(int graceMs) {
   Signal(SIGHUP);
   if (!Exited()) AwaitPid(pid_, graceMs, -1, 0);
-  if (!Exited()) Signal(SIGKILL);
+  // A reaped program's own number may already belong to another process; its group's
+  // number cannot, while anything of the group lives.
+  if (ownGroup_) ::kill(-pid_, SIGKILL);
+  if (!Exited()) ::kill(pid_, SIGKILL);
   Wait();
-  EndGroup(graceMs);
 }
 
 // The group keeps the leader's number while any member lives, so the number cannot have
