@@ -16,12 +16,15 @@ void RunMessageNetwork(Node& node) {
   call.noLineEnd = false;
   PrintPlain(node, "");
   call.noLineEnd = true;
+  // Without the program there is nothing to hand the caller's details to.
+  const bool installed = ProgramInstalled(MakeProgramContext(node), kProgram);
   DropFilesScope dropFiles(node);
-  WriteDropFiles(node);
+  if (installed) WriteDropFiles(node);
   PrintCoded(node, "|5Loading, Please Wait...");
   node.WriteLogPiece("Loading EchoMail Door...[" + node.clock.TimeText() + "] ");
 
-  ProgramResult result = RunWithLine(node, {kProgram});
+  ProgramResult result;
+  if (installed) result = RunWithLine(node, {kProgram});
   RemoveDropFiles(node);
   call.noLineEnd = false;
   node.WriteLog("Returned. [" + node.clock.TimeText() + "]");

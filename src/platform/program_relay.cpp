@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace tolvan {
 namespace {
 
@@ -16,6 +18,7 @@ struct RelayState {
   int socket;
   std::string toProgram;      // line bytes the program has not taken yet
   bool programOutput = true;  // the program's output is still open
+  bool lineBroken = false;    // a send found the caller gone
 };
 
 // Restores normal line input however the relay ends.
@@ -62,6 +65,18 @@ void SendToProgram(RelayState& s) {
   }
 }
 
+// A caller who takes nothing for a while loses those bytes, as the node's own output would;
+// the deadline still ends the program. False when the caller is gone.
+bool PassToLine(RelayState& s, std::string_view bytes) {
+  try {
+    s.line.Write(bytes);
+  } catch (const DeviceTimeout&) {
+  } catch (const CarrierLost&) {
+    s.lineBroken = true;
+  }
+  return !s.lineBroken;
+}
+
 // Passes the program's output to the line: at most `chunks` reads, fewer when it has no
 // more for now; notes the end of its output.
 void CopyFromProgram(RelayState& s, int chunks) {
@@ -69,7 +84,7 @@ void CopyFromProgram(RelayState& s, int chunks) {
   for (int i = 0; s.programOutput && i < chunks; ++i) {
     ssize_t n = ::recv(s.socket, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
-      s.line.Write(std::string_view(buf, static_cast<size_t>(n)));
+      if (!PassToLine(s, std::string_view(buf, static_cast<size_t>(n)))) return;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -85,7 +100,7 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long d
   TransparentScope transparent(line);
   RelayState s{line, socket, {}, true};
   while (!child.Exited()) {
-    if (!line.Carrier()) {
+    if (s.lineBroken || !line.Carrier()) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
     }
@@ -99,7 +114,7 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long d
     CopyFromProgram(s, 16);
   }
   // Output still buffered when the program ended belongs to the caller too.
-  while (s.programOutput) {
+  while (s.programOutput && !s.lineBroken) {
     pollfd p{socket, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) break;
     CopyFromProgram(s, 1);

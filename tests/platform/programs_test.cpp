@@ -20,6 +20,7 @@
 #include "harness/fake_console.h"
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/serial_line.h"
 #include "platform/socket_util.h"
@@ -244,6 +245,30 @@ TEST_F(Programs, TheCallersTimeEndsAProgramThatNeverReadsNorExits) {
                           "[!] Ended Program [stubborn]: The Caller's Time Ran Out"}));
     pid_t helper = std::stoi(home.Read("helper.pid"));
     EXPECT_TRUE(GoneWithin(helper, 2000)) << (device ? "device" : "relayed");
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+// A send that fails while the program talks ends the relay as the carrier test would, or
+// drops the bytes a stuck caller does not take; neither escapes as an error.
+TEST_F(Programs, FailedSendsToTheCallerEndOrSkip) {
+  struct FailingLine : SocketLine {
+    FailingLine(int fd, bool timeOut) : SocketLine(fd, false), timeOut(timeOut) {}
+    void Write(std::string_view) override {
+      if (timeOut) throw DeviceTimeout("the caller takes nothing");
+      throw CarrierLost("the caller went");
+    }
+    bool timeOut;
+  };
+  Script("chatty", "while :; do echo talk; done");
+  Script("brief", "echo once");
+  for (bool timeOut : {false, true}) {
+    int fds[2];
+    Pair(fds);
+    FailingLine line(fds[0], timeOut);
+    ProgramResult result = RunOnLine(ctx, {timeOut ? "brief" : "chatty"}, line);
+    EXPECT_EQ(result.end, timeOut ? ProgramEnd::Exited : ProgramEnd::CarrierLost);
     close(fds[0]);
     close(fds[1]);
   }
