@@ -29,6 +29,11 @@ std::string RetakePortText(const Config& config, const std::string& savedSpeed) 
 ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv) {
   ProgramContext context = MakeProgramContext(node);
   context.log = nullptr;
+  context.mirror = [&node](std::string_view bytes) {
+    node.localAnsi.SetTvx(false);
+    node.localAnsi.Feed(bytes);
+    node.console.Refresh();
+  };
   ReleaseLine(node);
   ProgramResult result;
   if (node.call.localMode) {

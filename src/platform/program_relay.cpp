@@ -16,6 +16,7 @@ constexpr size_t kChunk = 4096;  // bytes moved per step in each direction
 struct RelayState {
   Line& line;
   int socket;
+  const std::function<void(std::string_view)>& mirror;
   std::string toProgram;      // line bytes the program has not taken yet
   bool programOutput = true;  // the program's output is still open
   bool lineBroken = false;    // a send found the caller gone
@@ -68,6 +69,7 @@ void SendToProgram(RelayState& s) {
 // A caller who takes nothing for a while loses those bytes, as the node's own output would;
 // the deadline still ends the program. False when the caller is gone.
 bool PassToLine(RelayState& s, std::string_view bytes) {
+  if (s.mirror) s.mirror(bytes);
   try {
     s.line.Write(bytes);
   } catch (const DeviceTimeout&) {
@@ -96,9 +98,10 @@ void CopyFromProgram(RelayState& s, int chunks) {
 
 }  // namespace
 
-ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long deadlineMs) {
+ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long deadlineMs,
+                        const std::function<void(std::string_view)>& mirror) {
   TransparentScope transparent(line);
-  RelayState s{line, socket, {}, true};
+  RelayState s{line, socket, mirror, {}, true};
   while (!child.Exited()) {
     if (s.lineBroken || !line.Carrier()) {
       child.HangUp(kProgramGraceMs);

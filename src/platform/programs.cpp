@@ -180,7 +180,7 @@ ProgramResult RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) 
   }
   if (!pid) return {};
   ChildProcess child(*pid, true);
-  ProgramEnd end = RelayProgram(line, node.fd, child, ctx.deadlineMs);
+  ProgramEnd end = RelayProgram(line, node.fd, child, ctx.deadlineMs, ctx.mirror);
   return Finished(child, end);
 }
 

@@ -4,6 +4,7 @@
 // that talk to the caller.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -24,6 +25,8 @@ struct ProgramContext {
   long long deadlineMs = 0;
   // Told when the node ends a program on the caller's line (hang-up, time up).
   std::function<void(const std::string&)> log;
+  // Shown what a relayed program sends the caller, so the sysop's screen follows the call.
+  std::function<void(std::string_view)> mirror;
 };
 
 struct ProgramResult {

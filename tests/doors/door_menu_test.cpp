@@ -114,5 +114,17 @@ TEST(LineHandover, TheLineComesBackAsTheCallWasAnswered) {
   EXPECT_TRUE(t.line.openedWith.empty());
 }
 
+TEST(LineHandover, TheSysopSeesWhatTheProgramSendsTheCaller) {
+  TestNode t;
+  t.node.call.online = true;
+  t.node.call.connectSpeed = "2400";
+  std::string path = t.dir.Write("bin/door5", "#!/bin/sh\nprintf '\\033[2JOn The Sysop Screen'\n");
+  chmod(path.c_str(), 0755);
+  ProgramResult result = RunWithLine(t.node, {"door5"});
+  EXPECT_EQ(result.end, ProgramEnd::Exited);
+  EXPECT_NE(t.Sent().find("On The Sysop Screen"), std::string::npos);
+  EXPECT_EQ(t.console.screen.RowText(1), "On The Sysop Screen");
+}
+
 }  // namespace
 }  // namespace tolvan::test
