@@ -18,13 +18,14 @@ void RetakeLine(Node& node);
 std::string RetakePortText(const Config& config, const std::string& savedSpeed);
 
 // Releases the line, runs `argv` from bin/ with the caller's line as its standard input and
-// output (the sysop's terminal in a local call), and retakes the line. After a hang-up the
+// output (the sysop's terminal in a local call), and retakes the line. The program is ended
+// at the end of the caller's time or at the daily event, whichever comes first. After a hang-up the
 // line is marked lost, so nothing more is sent to it. Why the node ended the program is for
 // EndCallAfter to log, after the caller's own log lines.
 ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv);
 
 // Logs why the node ended `program` and goes on to the end of the call when it was ended for
-// the caller's hang-up or time; returns otherwise.
+// the caller's hang-up, time or the daily event; returns otherwise.
 void EndCallAfter(Node& node, const std::string& program, ProgramEnd end);
 
 }  // namespace tolvan

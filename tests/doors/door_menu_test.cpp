@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <deque>
 
 #include "doors/line_handover.h"
@@ -124,6 +125,34 @@ TEST(LineHandover, TheSysopSeesWhatTheProgramSendsTheCaller) {
   EXPECT_EQ(result.end, ProgramEnd::Exited);
   EXPECT_NE(t.Sent().find("On The Sysop Screen"), std::string::npos);
   EXPECT_EQ(t.console.screen.RowText(1), "On The Sysop Screen");
+}
+
+// A door still running at the daily event is ended then, and so is the call, for the event;
+// a door that outlasts the caller's time ends the call with the time-limit screen.
+TEST(DoorMenu, TheEventAndTheEndOfTimeEndTheDoorAndTheCall) {
+  struct Case {
+    int minutesLeft;
+    const char* eventTime;
+    bool forEvent;
+  } cases[] = {{60, "10:00", true}, {0, "04:00", false}};
+  for (const Case& k : cases) {
+    DoorCaller c({"1"}, "10:00:59");
+    c.t.node.call.minutesLeft = k.minutesLeft;
+    c.t.node.config.eventTime = k.eventTime;
+    c.t.clock.time = "09:59:59";
+    c.Door("door1", "sleep 30");
+    auto start = std::chrono::steady_clock::now();
+    try {
+      DoorMenu(c.t.node);
+      ADD_FAILURE() << "returned";
+    } catch (const CallOver& over) {
+      EXPECT_EQ(over.runEvent, k.forEvent);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::string sent = c.t.Sent();
+    EXPECT_EQ(sent.find("System Going Down For Daily Event!") != std::string::npos, k.forEvent);
+    EXPECT_EQ(sent.find("NOTIME.ASC") != std::string::npos, !k.forEvent) << sent;
+  }
 }
 
 }  // namespace
