@@ -29,7 +29,9 @@ void AwaitPid(pid_t pid, int ms, int otherFd, short events) {
   if (fd >= 0) ::close(fd);
 }
 
-bool GroupAlive(pid_t group) { return ::kill(-group, 0) == 0; }
+bool GroupAlive(pid_t group) {
+  return ::kill(-group, 0) == 0;
+}
 
 }  // namespace
 

@@ -31,7 +31,7 @@ struct Launch {
   std::string path;
   std::vector<std::string> argv;
   Stdio stdio = Stdio::kNull;
-  int fd = -1;         // stdin and stdout for kDescriptor
+  int fd = -1;           // stdin and stdout for kDescriptor
   std::string device{};  // opened as stdin and stdout for kDevice
 };
 
@@ -200,8 +200,8 @@ ProgramResult RunOnDevice(const ProgramContext& ctx, Launch& launch, Line& line)
   std::optional<pid_t> pid = Spawn(ctx, launch);
   if (!pid) return {};
   ChildProcess child(*pid, true);
-  ProgramEnd end = WatchProgram(status.fd >= 0 ? status.fd : line.DeviceFd(), child,
-                                ctx.deadlineMs);
+  ProgramEnd end =
+      WatchProgram(status.fd >= 0 ? status.fd : line.DeviceFd(), child, ctx.deadlineMs);
   return Finished(child, end);
 }
 
