@@ -277,11 +277,23 @@ TEST_F(Programs, FailedSendsToTheCallerEndOrSkip) {
 // A pseudo-terminal standing in for the serial device; the test holds the modem's end.
 struct Pty {
   Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0) ADD_FAILURE() << "no pty";
     device = ptsname(master);
   }
   ~Pty() { Hang(); }
+  // `count` bytes from the program. Until a program has the device open again the master
+  // reports a hang-up, which is waited out here.
+  std::string Read(size_t count) {
+    std::string got;
+    char buf[64];
+    for (int waited = 0; got.size() < count && waited < 5000; waited += 10) {
+      ssize_t n = read(master, buf, std::min(sizeof buf, count - got.size()));
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+      if (n <= 0) usleep(10 * 1000);
+    }
+    return got;
+  }
   void Hang() {
     if (master >= 0) close(master);
     master = -1;
@@ -303,7 +315,7 @@ TEST_F(Programs, AReleasedSerialPortIsTheProgramsOwnDevice) {
   std::string echoed;
   std::thread caller([&] {
     (void)!write(pty.master, "hello", 5);
-    echoed = ReadBytes(pty.master, 9);
+    echoed = pty.Read(9);
   });
   ProgramResult result = RunOnLine(ctx, {"echo5"}, line);
   caller.join();
@@ -313,7 +325,7 @@ TEST_F(Programs, AReleasedSerialPortIsTheProgramsOwnDevice) {
   EXPECT_FALSE(line.IsOpen());
 
   std::thread hangUp([&] {
-    ReadBytes(pty.master, 5);
+    EXPECT_EQ(pty.Read(5), "ready");
     pty.Hang();
   });
   auto start = std::chrono::steady_clock::now();
