@@ -60,6 +60,19 @@ std::string Plain(const std::string& transcript) {
   return out;
 }
 
+// The number before the last " Mins Left" the caller was shown.
+int MinutesOnLastPrompt(const std::string& seen) {
+  size_t at = seen.rfind(" Mins Left");
+  if (at == std::string::npos) return -1;
+  size_t start = seen.find_last_not_of("0123456789", at - 1);
+  return std::stoi(seen.substr(start + 1, at - start - 1));
+}
+
+int SpentInDoor(const std::string& seen) {
+  size_t at = seen.rfind("You Spent [");
+  return at == std::string::npos ? -1 : std::stoi(seen.substr(at + 11));
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return 0;
@@ -142,13 +155,16 @@ TEST(Doors, TheDemoDoorIsPlayedAndLeftWithQ) {
   ASSERT_TRUE(AnswerPassword(caller, "secret7"));
   ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
   for (const char* name : kDropFiles) EXPECT_FALSE(FileExists(board.Path(name))) << name;
-  std::string seen = Plain(caller.Transcript());
-  EXPECT_TRUE(Contains(seen, "You Spent [ 1 ] Minutes In Door.") ||
-              Contains(seen, "You Spent [ 2 ] Minutes In Door."))
-      << seen;
+  const int before = MinutesOnLastPrompt(Plain(caller.Transcript()));
+  const int spent = SpentInDoor(Plain(caller.Transcript()));
+  EXPECT_TRUE(spent == 1 || spent == 2) << spent;
 
+  // Back in the main menu the minutes spent are gone (one more if a minute passed meanwhile).
   Choose(caller, "q");
   ASSERT_TRUE(caller.WaitFor(kMainPrompt));
+  const int after = MinutesOnLastPrompt(Plain(caller.Transcript()));
+  EXPECT_TRUE(after == before - spent || after == before - spent - 1)
+      << before << " " << spent << " " << after;
   ASSERT_TRUE(LogOffFromMainMenu(caller));
   const std::string log = board.Read("node1.log");
   EXPECT_TRUE(Contains(log, "[Jane Doe] Loaded Door [1] At ["));
