@@ -232,5 +232,23 @@ TEST(Doors, MissingAndFailingDoorsKeepTheCallerInTheDoorMenu) {
   EXPECT_FALSE(Contains(log, "Error")) << "never the error trap";
 }
 
+// A door that never reads nor exits cannot keep the caller on past the daily event: the node
+// ends it at the event time, tells the caller and runs the event.
+TEST(Doors, TheDailyEventEndsADoorThatNeverEnds) {
+  TestBoard board;
+  board.SetSetting("clockStart", "12-22-2026 03:59:53");
+  InstallDoor(board, "door6", "trap '' HUP\necho $$ > door6.pid\nwhile :; do sleep 1; done");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(SignUp(caller));
+  ASSERT_TRUE(EnterDoorMenu(caller));
+  Choose(caller, "6");
+  ASSERT_TRUE(caller.WaitFor("System Going Down For Daily Event!", 15000));
+  EXPECT_TRUE(caller.WaitClosed());
+  EXPECT_TRUE(ProcessGone(std::stoi(board.Read("door6.pid"))));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [door6]: The Daily Event Is Due"));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[>>>] System Going Down For Daily Event! [<<<]"));
+}
+
 }  // namespace
 }  // namespace tolvan::test
