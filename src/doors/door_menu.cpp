@@ -1,7 +1,5 @@
 #include "doors/door_menu.h"
 
-#include <cctype>
-
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
 #include "io/display.h"
@@ -30,9 +28,11 @@ int MinutesBetween(const std::string& start, const std::string& end) {
   return (to - from + 24 * 60) % (24 * 60);
 }
 
+// ASCII only, whatever the locale: the name becomes part of a program's file name.
 bool LettersAndDigits(const std::string& entry) {
   for (char c : entry)
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    if (!(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z'))
+      return false;
   return true;
 }
 
