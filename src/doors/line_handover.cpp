@@ -1,6 +1,5 @@
 #include "doors/line_handover.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "doors/daily_event.h"
@@ -35,10 +34,6 @@ long long EventDeadline(Node& node) {
       (eventHour * 3600LL + eventMinute * 60) - (hour * 3600LL + minute * 60 + second);
   if (seconds <= 0) seconds += kDaySeconds;
   return MonotonicMs() + seconds * 1000;
-}
-
-bool EventMinuteNow(Node& node) {
-  return node.clock.TimeText().substr(0, 5) == node.config.eventTime;
 }
 
 }  // namespace
@@ -88,7 +83,7 @@ ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv) {
 }
 
 void EndCallAfter(Node& node, const std::string& program, ProgramEnd end) {
-  if (end == ProgramEnd::TimeUp && EventMinuteNow(node)) {
+  if (end == ProgramEnd::TimeUp && DailyEventDue(node)) {
     node.WriteLog("[!] Ended Program [" + program + "]: The Daily Event Is Due");
     node.call.timeLimitOn = false;
     EventShutdown(node);
