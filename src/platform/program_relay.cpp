@@ -11,7 +11,7 @@
 namespace tolvan {
 namespace {
 
-constexpr size_t kChunk = 4096;  // bytes moved per step in each direction
+constexpr size_t kChunk = 16384;  // bytes moved per step in each direction
 
 struct RelayState {
   Line& line;
@@ -29,15 +29,19 @@ struct TransparentScope {
   Line& line;
 };
 
-// Blocks until the line or the program has something, at most kProgramWatchMs. While the program
-// lags behind, the line is not read and the wait is for room in the socket instead.
-void WaitForWork(RelayState& s) {
-  if (s.toProgram.empty()) {
-    s.line.Wait(kProgramWatchMs, s.programOutput ? s.socket : -1);
+// Blocks until the line or the program has something, at most kProgramWatchMs. While the
+// program lags behind, the line is not read and the wait is for room in the socket instead.
+// Once its output has closed, the program is about to end: the wait is for that.
+void WaitForWork(RelayState& s, ChildProcess& child) {
+  if (!s.programOutput) {
+    child.AwaitExit(kProgramWatchMs);
     return;
   }
-  short events = POLLOUT | (s.programOutput ? POLLIN : 0);
-  pollfd p{s.socket, events, 0};
+  if (s.toProgram.empty()) {
+    s.line.Wait(kProgramWatchMs, s.socket);
+    return;
+  }
+  pollfd p{s.socket, POLLOUT | POLLIN, 0};
   while (::poll(&p, 1, kProgramWatchMs) < 0 && errno == EINTR) {
   }
 }
@@ -111,7 +115,7 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long d
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::TimeUp;
     }
-    WaitForWork(s);
+    WaitForWork(s, child);
     TakeFromLine(s);
     SendToProgram(s);
     CopyFromProgram(s, 16);
