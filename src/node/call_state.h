@@ -34,6 +34,7 @@ struct CallState {
   bool gate1200Passed = false;
   std::string logonPassword;  // only for the drop files; never stored or logged
   bool eventDue = false;
+  std::string savedSpeed;  // connectSpeed while the line is released to a program
   bool lineLost = false;  // sends kept failing: the next carrier test ends the call
   int emptyNames = 0;
   int wrongPasswords = 0;
@@ -58,6 +59,7 @@ struct CallState {
   bool inBulletins = false;
   bool inAutoMsgMenu = false;
   bool inMatrix = false;
+  bool inDoorMenu = false;
   bool newUserInProgress = false;
   bool fromInfoMenu = false;
   bool pagerOffFlow = false;
