@@ -159,6 +159,7 @@ bool InitialiseOnce(Node& node) {
   LoadSysopAvailable(node);
   LoadSystemStats(node);
   DrawConsoleValues(node);
+  node.WriteLog("% Displayed System Status %");
   WriteBootBox(node);
   DrawModemStatusBox(node);
   ShowModemReply(node, "[" + CollectModemReplies(node) + "]");

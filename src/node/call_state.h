@@ -57,6 +57,7 @@ struct CallState {
   bool inBulletins = false;
   bool inAutoMsgMenu = false;
   bool inMatrix = false;
+  int matrixWrongKeys = 0;  // wrong keys at the matrix prompt since its screen was drawn
   bool newUserInProgress = false;
   bool fromInfoMenu = false;
   bool pagerOffFlow = false;
