@@ -18,6 +18,7 @@ namespace {
 constexpr int kStatusRow = 25;
 constexpr int kStatusBlanks = 75;
 constexpr char kCtrlS = 19;
+constexpr size_t kSendPiece = 256;
 
 enum class KeyAction { None, Stop, Pause };
 
@@ -28,17 +29,14 @@ KeyAction ActionFor(const std::string& key) {
   return KeyAction::None;
 }
 
-// A key from the sysop or the caller; true when it stops the bulletin. A pause waits here
-// for the next key.
-bool StoppedByKey(Node& node) {
+// A key the sysop or the caller has pressed meanwhile; empty when there is none.
+std::string WaitingKey(Node& node) {
   std::string key = TakeLocalKey(node);
   if (key.empty() && !node.call.localMode && node.line.ByteWaiting()) {
     ReadKey(node);
     key = node.call.lastKey;
   }
-  const KeyAction action = ActionFor(key);
-  if (action == KeyAction::Pause) ReadKey(node);
-  return action == KeyAction::Stop;
+  return key;
 }
 
 void BlankStatusRow(Node& node) {
@@ -50,18 +48,33 @@ void BlankStatusRow(Node& node) {
   screen.MoveTo(row, column);
 }
 
-// True when the whole file went out.
+void Send(Node& node, std::string& pending) {
+  node.localAnsi.Feed(pending);
+  SendToCaller(node, pending);
+  node.console.Refresh();
+  pending.clear();
+}
+
+// True when the whole file went out. The keys are looked at before every byte; the bytes go
+// out a line (or a piece of a long line) at a time, since a write per byte would cost a
+// network packet per byte.
 bool SendBulletin(Node& node, const std::string& data) {
   const bool filter = node.call.userLoaded && !node.call.graphicsAllowed;
   node.localAnsi.SetTvx(node.call.ansi && node.call.tvx);
+  std::string pending;
   for (char c : data) {
-    if (StoppedByKey(node)) return false;
+    const std::string key = WaitingKey(node);
+    if (!key.empty()) {
+      Send(node, pending);
+      const KeyAction action = ActionFor(key);
+      if (action == KeyAction::Stop) return false;
+      if (action == KeyAction::Pause) ReadKey(node);
+    }
     if (filter && static_cast<unsigned char>(c) >= 127) c = '*';
-    const std::string_view byte(&c, 1);
-    node.localAnsi.Feed(byte);
-    SendToCaller(node, byte);
-    if (c == '\n') node.console.Refresh();
+    pending += c;
+    if (c == '\n' || pending.size() >= kSendPiece) Send(node, pending);
   }
+  Send(node, pending);
   return true;
 }
 
@@ -110,7 +123,6 @@ void ShowBulletin(Node& node, const std::string& selection) {
     node.WriteLog("[" + node.user.userName + "] Read Bulletin [" + selection + "]");
     node.WriteLog("[" + bulletin->description + "]");
   }
-  node.console.Refresh();
   WaitAfterBulletin(node);
 }
 
