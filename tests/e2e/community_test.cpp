@@ -6,6 +6,7 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
+#include "platform/files.h"
 
 namespace tolvan::test {
 namespace {
@@ -154,6 +155,54 @@ TEST(Community, WhatOneCallerLeavesTheNextOneSees) {
   ASSERT_TRUE(next.WaitFor(kMainPrompt));
   EXPECT_TRUE(next.WaitForScreen("555-777-1234"));
   ASSERT_TRUE(LogOffFromMainMenu(next));
+}
+
+TEST(Community, TheSysopAddsAndDeletesABulletinOverTelnet) {
+  TestBoard board;
+  board.StartNode({"NODE1"});
+  {
+    TestCaller caller(board.Port());
+    ASSERT_TRUE(SignUp(caller, Applicant{.name = "Sid Sysop"}));
+    ASSERT_TRUE(LogOffFromMainMenu(caller));
+  }
+  board.SetConfigLine("user/1.dat", 14, "99");
+  TestCaller sysop(board.Port(), {.connectTimeoutMs = 15000});
+  ASSERT_TRUE(PassBanner(sysop) && PassDetection(sysop));
+  ASSERT_TRUE(LineAt(sysop, "[Name/User #]", "Sid Sysop") &&
+              LineAt(sysop, "[Password]", "SECRET7"));
+  ASSERT_TRUE(LineAt(sysop, "System Password", "SYSDEMO"));
+  ASSERT_TRUE(ReachMainMenu(sysop, false));
+  sysop.Type("p");
+  ASSERT_TRUE(KeyAt(sysop, kBulletinPrompt, "a"));
+  ASSERT_TRUE(LineAt(sysop, "Bulletin Number (1-99) : ", "3"));
+  ASSERT_TRUE(LineAt(sysop, "File Name In TEXT      : ", "../../escape.txt"));
+  ASSERT_TRUE(sysop.WaitFor("Give A Plain File Name"));
+  ASSERT_TRUE(KeyAt(sysop, kBulletinPrompt, "a"));
+  ASSERT_TRUE(LineAt(sysop, "Bulletin Number (1-99) : ", "3"));
+  ASSERT_TRUE(LineAt(sysop, "File Name In TEXT      : ", "bull3.txt"));
+  ASSERT_TRUE(LineAt(sysop, "Description            : ", "door news"));
+  ASSERT_TRUE(LineAt(sysop, ": ", "The door game has a new high score."));
+  ASSERT_TRUE(LineAt(sysop, ": ", ""));
+  ASSERT_TRUE(KeyAt(sysop, "? [y/N] ", "y"));
+  ASSERT_TRUE(sysop.WaitFor("Bulletin Added"));
+  ASSERT_TRUE(sysop.WaitFor(kBulletinPrompt));
+  ASSERT_TRUE(ReadBulletin(sysop, "3", "new high score"));
+  sysop.Type("d");
+  ASSERT_TRUE(LineAt(sysop, "Delete Bulletin Number : ", "3"));
+  ASSERT_TRUE(KeyAt(sysop, "? [y/N] ", "y"));
+  ASSERT_TRUE(KeyAt(sysop, "Delete Its File Too? [y/N] ", "y"));
+  ASSERT_TRUE(sysop.WaitFor("File Deleted"));
+  ASSERT_TRUE(KeyAt(sysop, kBulletinPrompt, "q"));
+  ASSERT_TRUE(sysop.WaitFor(kMainPrompt));
+  ASSERT_TRUE(LogOffFromMainMenu(sysop));
+  EXPECT_EQ(board.Read("bulls.dat"),
+            "1\r\ntext/bull1.txt\r\nHouse Rules\r\n2\r\ntext/bull2.txt\r\nFiles And Doors\r\n");
+  EXPECT_FALSE(FileExists(board.Path("text/bull3.txt")));
+  EXPECT_FALSE(FileExists(board.Path("../escape.txt")));
+  const std::string log = board.Read("node1.log");
+  EXPECT_TRUE(Contains(log, "[-] Added Bulletin [3] [Door News] [-]"));
+  EXPECT_TRUE(Contains(log, "[Sid Sysop] Read Bulletin [3]\r\n[Door News]"));
+  EXPECT_TRUE(Contains(log, "[-] Deleted Bulletin [3] [Door News] [-]"));
 }
 
 TEST(Community, TheMatrixFrontDoorLeadsToTheLogon) {
