@@ -154,6 +154,8 @@ bool RunKey(Node& node, const std::string& key) {
   if (key == "1") {
     PrintPlain(node, "System One");
     node.call.inMatrix = false;
+    // A name given for a note is no log-on: the log-on starts from nobody.
+    node.user = UserRecord{};
     throw Enter{Place::Logon};
   }
   if (key == "2") {

@@ -91,6 +91,7 @@ TEST_F(MatrixTest, ANoteToTheSysopIsSignedWithTheTypedName) {
             Place::Logon);
   // Names with an account here are refused; an empty name shows the screen again.
   EXPECT_EQ(notes, std::vector<std::string>{"Visitor One/Matrix User/in"});
+  EXPECT_EQ(t.node.user.userName, "");  // the log-on starts from nobody
   const std::string sent = t.Sent();
   EXPECT_EQ(Count(sent, "Log On To Write As It"), 2u);
   EXPECT_EQ(Count(sent, "[matrix screen]"), 2u);
