@@ -1,5 +1,5 @@
-// Reading one bulletin: its bytes go out one at a time, so that space stops it and P pauses
-// it at once, and ANSI art in it reaches both screens.
+// Reading one bulletin: the keys are looked at before every byte, so that space stops it and
+// P pauses it at once; ANSI art in it reaches both screens.
 #include <string>
 #include <system_error>
 
@@ -53,6 +53,7 @@ void Send(Node& node, std::string& pending) {
   SendToCaller(node, pending);
   node.console.Refresh();
   pending.clear();
+  CheckCarrier(node);  // a caller who hung up does not wait for the rest of a long bulletin
 }
 
 // True when the whole file went out. The keys are looked at before every byte; the bytes go
