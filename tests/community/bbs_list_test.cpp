@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "community/bbs_list_file.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "platform/files.h"
@@ -109,6 +112,26 @@ TEST_F(BbsListTest, AnEmptyFieldOrANoFilesNothing) {
   };
   for (const auto& keys : attempts) RunList(keys);
   EXPECT_FALSE(FileExists(t.dir.path() + "/text/bbslist.txt"));
+}
+
+TEST(BbsListFileTest, BoardsAddedAtOnceByManyNodesAreAllKeptWhole) {
+  TestNode t;
+  std::vector<std::thread> nodes;
+  for (int n = 0; n < 4; ++n)
+    nodes.emplace_back([&t, n] {
+      for (int i = 0; i < 25; ++i) {
+        const std::string id = std::to_string(n) + "-" + std::to_string(i);
+        AppendBbsEntry(t.node, {"555-" + id, "Soft", "Board " + id});
+      }
+    });
+  for (auto& node : nodes) node.join();
+  LineReader reader(t.dir.path() + "/text/bbslist.txt");
+  int count = 0;
+  while (auto entry = NextBbsEntry(reader)) {
+    EXPECT_EQ(entry->information, "Board " + entry->number.substr(4));
+    ++count;
+  }
+  EXPECT_EQ(count, 100);
 }
 
 }  // namespace
