@@ -178,6 +178,7 @@ bool InitialiseOnce(Node& node) {
   LoadSysopAvailable(node);
   LoadSystemStats(node);
   DrawConsoleValues(node);
+  node.WriteLog("% Displayed System Status %");
   WriteBootBox(node);
   DrawModemStatusBox(node);
   ShowModemReply(node, "[" + CollectModemReplies(node) + "]");

@@ -60,6 +60,8 @@ struct CallState {
   bool inAutoMsgMenu = false;
   bool inMatrix = false;
   bool inDoorMenu = false;
+
+  int matrixWrongKeys = 0;  // wrong keys at the matrix prompt since its screen was drawn
   bool newUserInProgress = false;
   bool fromInfoMenu = false;
   bool pagerOffFlow = false;
