@@ -29,7 +29,7 @@ int AssignUserNumber(Node& node) {
   FileLock lock(StatusFilePath(node));
   if (NameListed(node, node.user.userName)) return 0;
   StatusFile status = ReadOrCreateStatusFile(node);
-  const int number = static_cast<int>(ParseNumber(status.totalUsers)) + 1;
+  const int number = ParseWholeNumber(status.totalUsers) + 1;
   status.totalUsers = NumberText(number);
   status.lastCaller = node.user.userName + "/" + node.clock.TimeText();
   WriteStatusFile(node, status);
