@@ -77,6 +77,8 @@ void LoadSettings(Node& node, PortLine& port) {
   options.connectCode = node.settings.connectCode;
   options.escapeGuardMs = static_cast<int>(node.settings.escapeGuardMs * node.settings.timeScale);
   options.ringIntervalMs = node.settings.ringIntervalMs;
+  options.addressBook = {node.WorkPath("addresses.dat"), node.NodeId(),
+                         node.settings.maxCallsPerAddress};
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);

@@ -33,9 +33,13 @@ void DropLineInput(Node& node) {
     if (node.line.ReadByte() < 0) return;
 }
 
+// Until the log-on is complete a silent connection gets the shorter logonIdleSeconds, so
+// that connections which never type cannot hold the nodes for the whole inactivity time.
 bool IdleTooLong(Node& node, int64_t idleSince) {
   if (node.call.localMode) return false;
-  return node.clock.NowMs() - idleSince >= int64_t{node.settings.inactivitySeconds} * 1000;
+  const int seconds = node.call.logonCompleted ? node.settings.inactivitySeconds
+                                               : node.settings.logonIdleSeconds;
+  return node.clock.NowMs() - idleSince >= int64_t{seconds} * 1000;
 }
 
 }  // namespace
