@@ -19,6 +19,7 @@
 #include "menu/main_menu.h"
 #include "messages/wire_messages.h"
 #include "modem/chat_status.h"
+#include "modem/shared_port_check.h"
 #include "modem/wait_for_call.h"
 #include "node/command_line.h"
 #include "node/dispatcher.h"
@@ -109,6 +110,7 @@ Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
       DrawConsoleFrame(node);
       LoadConfiguration(node);
       LoadSettings(node, port);
+      CheckSharedPortGap(node);
       LoadSystemStats(node);
       InitialiseModem(node);
       RunCall(node, Place::Logon);

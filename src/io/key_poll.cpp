@@ -1,5 +1,7 @@
 #include "io/key_poll.h"
 
+#include <algorithm>
+
 #include "io/input.h"
 
 namespace tolvan {
@@ -37,8 +39,8 @@ void DropLineInput(Node& node) {
 // that connections which never type cannot hold the nodes for the whole inactivity time.
 bool IdleTooLong(Node& node, int64_t idleSince) {
   if (node.call.localMode) return false;
-  const int seconds = node.call.logonCompleted ? node.settings.inactivitySeconds
-                                               : node.settings.logonIdleSeconds;
+  int seconds = node.settings.inactivitySeconds;
+  if (!node.call.logonCompleted) seconds = std::min(seconds, node.settings.logonIdleSeconds);
   return node.clock.NowMs() - idleSince >= int64_t{seconds} * 1000;
 }
 
