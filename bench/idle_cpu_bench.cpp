@@ -61,13 +61,30 @@ double RunTimeMs(pid_t pid) {
   return found ? total : -1;
 }
 
+// Context switches of all the process's threads: each wake-up from a wait is one.
+long long Switches(pid_t pid) {
+  std::error_code ec;
+  long long total = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  return total;
+}
+
 struct CpuUse {
   long long ticks;
   double runTimeMs;
+  long long switches;
 };
 
 CpuUse ReadCpuUse(pid_t pid) {
-  return {CpuTicks(pid), RunTimeMs(pid)};
+  return {CpuTicks(pid), RunTimeMs(pid), Switches(pid)};
 }
 
 // A child that wakes every `pollMs`; it ends by itself a little after the window, should the
@@ -111,6 +128,12 @@ void Measure(const char* what, tolvan::test::NodeProcess& node, int pollMs) {
               met ? "met" : "MISSED");
   std::printf("  baseline, a process waking every %d ms: %.2f %%\n", pollMs,
               PercentOfWindow(TicksToMs(baselineEnd.ticks - baselineStart.ticks)));
+  const double seconds = kWindowMs / 1000.0;
+  const double nodeWakes = static_cast<double>(nodeEnd.switches - nodeStart.switches) / seconds;
+  const double baselineWakes =
+      static_cast<double>(baselineEnd.switches - baselineStart.switches) / seconds;
+  std::printf("  wake-ups per second: node %.1f, baseline %.1f; ratio %.2f\n", nodeWakes,
+              baselineWakes, baselineWakes > 0 ? nodeWakes / baselineWakes : 0.0);
   if (nodeStart.runTimeMs < 0 || baselineStart.runTimeMs < 0) {
     std::printf("  (no scheduler run times here: the ratio needs a finer clock than the ticks)\n");
     return;

@@ -8,6 +8,8 @@ pkg-config make lrzsz unzip tmux telnet python3"
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds the library dependencies,
 # file tells it which files are programs.
 packages="$packages dpkg-dev file"
+# The fuzz targets (scripts/fuzz.sh): clang with libFuzzer.
+packages="$packages clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do

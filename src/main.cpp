@@ -19,6 +19,7 @@
 #include "menu/main_menu.h"
 #include "messages/wire_messages.h"
 #include "modem/chat_status.h"
+#include "modem/shared_port_check.h"
 #include "modem/wait_for_call.h"
 #include "node/command_line.h"
 #include "node/dispatcher.h"
@@ -82,6 +83,8 @@ void LoadSettings(Node& node, PortLine& port) {
   options.connectCode = node.settings.connectCode;
   options.escapeGuardMs = static_cast<int>(node.settings.escapeGuardMs * node.settings.timeScale);
   options.ringIntervalMs = node.settings.ringIntervalMs;
+  options.addressBook = {node.WorkPath("addresses.dat"), node.NodeId(),
+                         node.settings.maxCallsPerAddress};
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);
@@ -112,6 +115,7 @@ Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
       DrawConsoleFrame(node);
       LoadConfiguration(node);
       LoadSettings(node, port);
+      CheckSharedPortGap(node);
       LoadSystemStats(node);
       InitialiseModem(node);
       // The banner leaves a caller at the front door when the matrix is switched on.

@@ -65,6 +65,8 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"passwordOpsLimit", [&](auto& v) { SetNumber(s.passwordOpsLimit, v); }},
       {"passwordMemLimitKb", [&](auto& v) { SetNumber(s.passwordMemLimitKb, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
+      {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
+      {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
   };
   if (IsPortName(key)) {
     s.portMap[Upper(key)] = value;

@@ -24,6 +24,8 @@ struct SystemSettings {
   int carrierRetries = 3;          // sends retried before a broken line counts as lost
   unsigned long long passwordOpsLimit = 2;      // Argon2id cost
   unsigned long long passwordMemLimitKb = 65536;
+  int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any
+  int logonIdleSeconds = 60;       // silence that hangs up a caller who has not logged on yet
   std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.

@@ -1,5 +1,7 @@
 #include "io/key_poll.h"
 
+#include <algorithm>
+
 #include "io/input.h"
 
 namespace tolvan {
@@ -33,9 +35,13 @@ void DropLineInput(Node& node) {
     if (node.line.ReadByte() < 0) return;
 }
 
+// Until the log-on is complete a silent connection gets the shorter logonIdleSeconds, so
+// that connections which never type cannot hold the nodes for the whole inactivity time.
 bool IdleTooLong(Node& node, int64_t idleSince) {
   if (node.call.localMode) return false;
-  return node.clock.NowMs() - idleSince >= int64_t{node.settings.inactivitySeconds} * 1000;
+  int seconds = node.settings.inactivitySeconds;
+  if (!node.call.logonCompleted) seconds = std::min(seconds, node.settings.logonIdleSeconds);
+  return node.clock.NowMs() - idleSince >= int64_t{seconds} * 1000;
 }
 
 }  // namespace

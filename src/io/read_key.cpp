@@ -22,7 +22,7 @@ void ReadKey(Node& node) {
   CallState& call = node.call;
   for (;;) {
     if (call.userLoaded)
-      call.securityLevel = static_cast<int>(ParseNumber(node.user.securityLevel));
+      call.securityLevel = ParseWholeNumber(node.user.securityLevel);
     call.keyWasLocal = false;
     std::string key = PollKey(node);
     if (key.size() == 1 && key[0] == kCtrlA && !call.ansiToggleLocked) {

@@ -98,6 +98,15 @@ bool IsEnter(const std::string& key) {
   return key == std::string(1, keys::kEnter);
 }
 
+// Nothing of the waiting console changes by itself before the next minute, when the event
+// time may come: a key or the line wakes the wait sooner.
+int IdleWaitMs(Node& node) {
+  const std::string time = node.clock.TimeText();
+  int second = time.size() >= 8 ? (time[6] - '0') * 10 + (time[7] - '0') : 0;
+  if (second < 0 || second > 59) second = 0;
+  return (60 - second) * 1000;
+}
+
 // The idle loop: the event time, a local key, the modem, in that order.
 Waited WaitForCall(Node& node) {
   int highlight = kFirstItemRow;
@@ -112,7 +121,7 @@ Waited WaitForCall(Node& node) {
     }
     if (key.empty()) {
       node.console.Refresh();
-      node.line.Wait(node.settings.pollMs, node.console.InputFd());
+      node.line.Wait(IdleWaitMs(node), node.console.InputFd());
       continue;
     }
     if (key == keys::kUp || key == keys::kDown) {

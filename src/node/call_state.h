@@ -39,6 +39,7 @@ struct CallState {
   int emptyNames = 0;
   int wrongPasswords = 0;
   bool newUser = false;  // the caller has just completed the new-user application
+  bool logonCompleted = false;  // past the name, password and application: the full idle time
 
   // Input
   std::string lineBuffer;

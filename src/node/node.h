@@ -84,6 +84,7 @@ class Node {
   SystemStats stats;
   RingBack ringBack;
   std::string eventStartedAt;  // "mm-dd-yyyy hh:mm" of the last daily event; survives restarts
+  bool sharedPortChecked = false;  // the shared-port hint is given once per run
   NodeLog log;
   AnsiInterpreter localAnsi;  // the local console stream for screen files
 

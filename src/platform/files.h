@@ -62,6 +62,9 @@ std::string SingleText(double value);  // the same without the trailing blank
 // Reads a number text as the system does: leading blanks skipped, exponent form accepted,
 // 0 when there is no number.
 double ParseNumber(std::string_view text);
+// ParseNumber as a whole number: truncated, and held to the int range, so that a damaged
+// file cannot make a count or a level overflow.
+int ParseWholeNumber(std::string_view text);
 // Rounds to a whole number held in 16 bits (as configuration line 17 is read).
 int RoundTo16(double value);
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/caller_addresses.h"
+
 namespace tolvan {
 
 class Line {
@@ -52,6 +54,7 @@ struct LineOptions {
   int escapeGuardMs = 1000;        // guard time around the three escape characters
   int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
   int writeTimeoutMs = 5000;       // longest wait for a slow caller to take a send
+  CallerAddressBook addressBook;   // the calls per address the board's nodes allow
 };
 
 // Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT" or a

@@ -4,6 +4,7 @@
 // the locale the console sets never changes the decimal point.
 #include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -127,6 +128,13 @@ double ParseNumber(std::string_view text) {
 
 // Rounds half to even, as BASIC's CINT does (2.5 gives 2, 3.5 gives 4); a result outside
 // the 16-bit range is an overflow.
+int ParseWholeNumber(std::string_view text) {
+  double value = ParseNumber(text);
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 int RoundTo16(double value) {
   if (!(value > -32769.0 && value < 32768.0)) throw std::overflow_error("Overflow");
   double low = std::floor(value);

@@ -49,6 +49,21 @@ void SetOption(int fd, int level, int name) {
   setsockopt(fd, level, name, &on, sizeof on);
 }
 
+// Binds a socket to a local address before it connects (a test caller from 127.0.0.2).
+bool BindLocal(int fd, const std::string& host, int family) {
+  AddrInfo local;
+  try {
+    Resolve({host, 0}, true, local);
+  } catch (const std::system_error&) {
+    errno = EINVAL;
+    return false;
+  }
+  for (const addrinfo* l = local.list; l; l = l->ai_next)
+    if (l->ai_family == family) return bind(fd, l->ai_addr, l->ai_addrlen) == 0;
+  errno = EAFNOSUPPORT;
+  return false;
+}
+
 }  // namespace
 
 TcpAddress ParseTcpAddress(const std::string& text) {
@@ -97,7 +112,7 @@ int AcceptTcp(int listenFd) {
   }
 }
 
-int ConnectTcp(const TcpAddress& address) {
+int ConnectTcp(const TcpAddress& address, const std::string& fromHost) {
   AddrInfo info;
   try {
     Resolve(address, false, info);
@@ -108,6 +123,12 @@ int ConnectTcp(const TcpAddress& address) {
   const addrinfo* a = info.list;
   int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
   if (fd < 0) return -1;
+  if (!fromHost.empty() && !BindLocal(fd, fromHost, a->ai_family)) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return -1;
+  }
   if (connect(fd, a->ai_addr, a->ai_addrlen) < 0) {
     int saved = errno;
     close(fd);

@@ -22,8 +22,9 @@ int ListenTcp(const TcpAddress& address, int backlog);
 // A waiting connection (non-blocking, close-on-exec, no Nagle delay), or -1 when none.
 int AcceptTcp(int listenFd);
 
-// A blocking connect; -1 with errno set when it fails.
-int ConnectTcp(const TcpAddress& address);
+// A blocking connect, from the local address `fromHost` when one is given; -1 with errno set
+// when it fails.
+int ConnectTcp(const TcpAddress& address, const std::string& fromHost = "");
 
 // Reads what is waiting, at most `max` bytes: the count, 0 when nothing is waiting, -1 when
 // the peer closed or the connection broke.

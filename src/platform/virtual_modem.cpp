@@ -41,7 +41,14 @@ VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const Lin
 
 VirtualModem::~VirtualModem() {
   StopListening();
-  if (connFd_ >= 0) close(connFd_);
+  if (connFd_ >= 0) {
+    close(connFd_);
+    try {
+      ReleaseCallerAddress(options_.addressBook);
+    } catch (...) {
+      // the entry goes with this process anyway
+    }
+  }
 }
 
 void VirtualModem::Open(const std::string&) {
@@ -188,6 +195,10 @@ void VirtualModem::StopListening() {
 void VirtualModem::Accept() {
   int fd = AcceptTcp(listenFd_);
   if (fd < 0) return;
+  if (!AdmitCallerAddress(options_.addressBook, PeerAddress(fd))) {
+    RefuseCaller(fd);
+    return;
+  }
   // A ringing node takes no more callers, so the next one reaches a free node.
   StopListening();
   connFd_ = fd;
@@ -213,8 +224,23 @@ void VirtualModem::ReadCaller() {
   }
 }
 
+// One more call from an address that already holds its share of the nodes: told in one
+// line and closed, without ringing the node.
+void VirtualModem::RefuseCaller(int fd) {
+  static constexpr std::string_view kTooMany =
+      "Too many calls from your address, try again later\r\n";
+  try {
+    SendSome(fd, kTooMany);
+  } catch (const CarrierLost&) {
+  }
+  close(fd);
+}
+
 void VirtualModem::DropConnection() {
-  if (connFd_ >= 0) close(connFd_);
+  if (connFd_ >= 0) {
+    close(connFd_);
+    ReleaseCallerAddress(options_.addressBook);
+  }
   connFd_ = -1;
   state_ = State::Idle;
   escapes_ = 0;

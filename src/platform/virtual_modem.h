@@ -42,6 +42,7 @@ class VirtualModem : public Line {
   void TryListen();
   void StopListening();
   void Accept();
+  void RefuseCaller(int fd);
   void ReadCaller();
   void DropConnection();
   bool Connected() const { return state_ == State::Online || state_ == State::OnlineCommand; }

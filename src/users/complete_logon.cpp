@@ -72,6 +72,7 @@ void BulletinsPrompt(Node& node) {
 void CompleteLogon(Node& node) {
   // Level 99 is the sysop's; a record holding more is no less the sysop's.
   if (node.call.securityLevel >= kSysopLevel) AskSystemPassword(node);
+  node.call.logonCompleted = true;
   if (node.call.newUser) {
     ShowScreen(node, "FEEDBACK");
     PausePrompt(node);

@@ -56,7 +56,7 @@ void BecomeTheCaller(Node& node) {
   node.call.timeLimitOn = true;
   node.call.userLoaded = true;
   node.call.graphicsAllowed = node.user.ibmGraphics == "Yes";
-  node.call.securityLevel = static_cast<int>(ParseNumber(node.user.securityLevel));
+  node.call.securityLevel = ParseWholeNumber(node.user.securityLevel);
 }
 
 [[noreturn]] void ShowUserNumber(Node& node) {

@@ -44,9 +44,9 @@ void DeriveFields(UserExtension& ext) {
   ext.scanMonth = Piece(date, 0, 2);
   ext.scanDay = Piece(date, 3, 2);
   ext.scanYear = date.size() >= 4 ? date.substr(date.size() - 4) : date;
-  ext.scanMonthValue = static_cast<int>(ParseNumber(ext.scanMonth));
-  ext.scanDayValue = static_cast<int>(ParseNumber(ext.scanDay));
-  ext.scanYearValue = static_cast<int>(ParseNumber(ext.scanYear));
+  ext.scanMonthValue = ParseWholeNumber(ext.scanMonth);
+  ext.scanDayValue = ParseWholeNumber(ext.scanDay);
+  ext.scanYearValue = ParseWholeNumber(ext.scanYear);
   ext.uploadFilesText = SingleText(ext.uploadFiles);
   ext.downloadFilesText = SingleText(ext.downloadFiles);
   ext.uploadBytesText = SingleText(ext.uploadBytes);

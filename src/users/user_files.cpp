@@ -45,7 +45,7 @@ std::optional<FoundUser> FindInList(const Node& node, const std::string& name) {
     if (line.empty()) continue;
     std::string number;
     if (!reader->Next(number)) break;
-    if (line == name) return FoundUser{static_cast<int>(ParseNumber(number)), line};
+    if (line == name) return FoundUser{ParseWholeNumber(number), line};
   }
   return std::nullopt;
 }
@@ -92,7 +92,7 @@ void LoadUser(Node& node, int number) {
   node.call.userNumber = number;
   node.call.userLoaded = true;
   node.call.graphicsAllowed = node.user.ibmGraphics == "Yes";
-  node.call.securityLevel = static_cast<int>(ParseNumber(node.user.securityLevel));
+  node.call.securityLevel = ParseWholeNumber(node.user.securityLevel);
   LoadExtension(node);
 }
 

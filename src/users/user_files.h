@@ -25,8 +25,9 @@ void LoadUser(Node& node, int number);
 void SaveUser(Node& node);
 void LoadExtension(Node& node);
 void SaveExtension(Node& node);
-// Gives the new caller the next number (locked against other nodes) and lists the name;
-// returns 0, giving out nothing, when another node listed the same name meanwhile.
+// Gives the new caller the next number (locked against other nodes), saves the record under
+// it and lists the name; returns 0, giving out nothing, when another node listed the same
+// name meanwhile.
 int AssignUserNumber(Node& node);
 
 }  // namespace tolvan

@@ -144,6 +144,8 @@ TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort(
   const std::pair<const char*, const char*> fast[] = {
       {"timeScale", "0"},  {"passwordOpsLimit", "1"},  {"passwordMemLimitKb", "8"},
       {"detectMs", "300"}, {"ringIntervalMs", "1000"},
+      // Tests call from one address; the tests of the limit itself set it.
+      {"maxCallsPerAddress", "0"},
   };
   for (const auto& [key, value] : fast) SetSetting(key, value);
   PointConfigsHere();

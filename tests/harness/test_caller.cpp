@@ -24,7 +24,7 @@ TestCaller::TestCaller(int port, CallerOptions options)
   if (options_.enter.empty()) options_.enter = options_.telnet ? std::string("\r\0", 2) : "\r";
   long long deadline = MonotonicMs() + options_.connectTimeoutMs;
   for (;;) {
-    fd_ = ConnectTcp({"127.0.0.1", port});
+    fd_ = ConnectTcp({"127.0.0.1", port}, options_.fromHost);
     connectError_ = fd_ < 0 ? errno : 0;
     if (fd_ >= 0 || MonotonicMs() >= deadline) break;
     poll(nullptr, 0, kRetryMs);

@@ -24,6 +24,7 @@ struct CallerOptions {
   bool answerCtrlC = false;       // the byte 3 probe -> byte 3, as a TVX terminal does
   std::string enter;              // empty: CR NUL on telnet (as the telnet program), CR on raw
   int connectTimeoutMs = 5000;    // how long to retry while no node listens
+  std::string fromHost;           // the caller's own address (127.0.0.2); empty: any
 };
 
 class TestCaller {

@@ -221,6 +221,7 @@ TEST(KeyPoll, InactivityEndsTheCallWithTheTimedOutScreen) {
   t.dir.Write("TEXT/KICKOFF.ASC", "Kicked");
   t.node.call.online = true;
   t.node.settings.inactivitySeconds = 300;
+  t.node.call.logonCompleted = true;  // a logged-on caller gets the whole inactivity time
   t.console.Type("\r");  // the sysop answered a prompt for the caller
   ReadKey(t.node);
   t.clock.stepMs = 1000;

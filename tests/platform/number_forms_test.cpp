@@ -9,6 +9,19 @@
 namespace tolvan {
 namespace {
 
+// Counts and levels read from a damaged file stay in the int range (found by fuzzing the
+// user list: a number of 1E+101 was cast straight to int).
+TEST(NumberForms, WholeNumbersFromDamagedFiles) {
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {
+      {" 12 ", 12},           {"-3", -3},          {"1D101", 2147483647},
+      {"-1E+30", -2147483648}, {"2.9", 2},         {"junk", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseWholeNumber(c.text), c.value) << c.text;
+}
+
 TEST(NumberForms, WholeNumbers) {
   EXPECT_EQ(NumberField(12), " 12 ");
   EXPECT_EQ(NumberField(0), " 0 ");

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a given time:
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# The seed corpus comes from the demo board's files; inputs that once broke a parser are in
+# tests/fuzz/regressions/<target>/ and are run first. New findings land in build-fuzz/findings/.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+[ $# -gt 0 ] && shift
+build="$root/build-fuzz"
+board="$root/board"
+
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTOLVAN_FUZZ=ON -DTOLVAN_E2E=OFF \
+  -DTOLVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_targets
+
+targets=${*:-$(cd "$build/tests/fuzz" && ls ./*_fuzz | sed 's|^\./||; s|_fuzz$||')}
+
+# Writes the seeds of one target into $1.
+seed() {
+  dir=$1
+  target=$2
+  mkdir -p "$dir"
+  case $target in
+    ansi_interpreter) cp "$board"/TEXT/*.ANS "$board"/TEXT/*.TVX "$dir"/ ;;
+    telnet_codec) cp "$board"/TEXT/*.ANS "$dir"/; printf '\377\375\030\377\372\030\000xterm\377\360ab\r\000c\r\n' >"$dir/iac" ;;
+    configuration)
+      for cnf in "$board"/tolvan.cnf "$board"/node2.cnf; do
+        { cat "$cnf"; printf '\377'; cat "$board/special.txt"; printf '\377'; cat "$board/system.cnf"; } \
+          >"$dir/$(basename "$cnf")"
+      done ;;
+    user_record)
+      printf 'JANE DOE\r\nJane Doe\r\n555-1234\r\n80\r\nPC\r\n1 Road\r\nTown, ST\r\n12345\r\nPilot\r\n01-02-1970\r\nFriend\r\nNew User\r\n$argon2id$x\r\n 50 \r\nYes\r\n\37701-01-2026\r\n 0 \r\n 1 \r\n 0 \r\n 2048 \r\n 60 \r\n\377JANE DOE\r\n 1 \r\n' >"$dir/user" ;;
+    line_reader) cp "$board"/bases.dat "$board"/areas.dat "$board"/bulls.dat "$dir"/ ;;
+    number_forms) printf ' 12 ' >"$dir/field"; printf ' 1.234568E+07 ' >"$dir/single"; printf '12345678' >"$dir/int" ;;
+    *) printf 'seed' >"$dir/seed" ;;
+  esac
+  if [ -d "$root/tests/fuzz/regressions/$target" ]; then cp "$root/tests/fuzz/regressions/$target"/* "$dir"/; fi
+}
+
+status=0
+for target in $targets; do
+  work="$build/corpus/$target"
+  findings="$build/findings/$target"
+  seed "$work" "$target"
+  mkdir -p "$findings"
+  echo "fuzz: $target for ${seconds}s"
+  if ! "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 \
+      -artifact_prefix="$findings/" -print_final_stats=0 "$work" >"$findings/log" 2>&1; then
+    echo "fuzz: $target FAILED; the input is in $findings, the report in $findings/log" >&2
+    tail -n 30 "$findings/log" >&2
+    status=1
+  fi
+done
+exit $status
