@@ -22,6 +22,7 @@ struct SystemSettings {
   int escapeGuardMs = 1000;        // virtual modem guard time (scaled by timeScale)
   int ringIntervalMs = 3000;       // virtual modem RING repeat
   int carrierRetries = 3;          // sends retried before a broken line counts as lost
+  int arrowKeyWaitMs = 300;        // full-screen editor: the rest of a cursor key after ESC
   unsigned long long passwordOpsLimit = 2;      // Argon2id cost
   unsigned long long passwordMemLimitKb = 65536;
   std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
