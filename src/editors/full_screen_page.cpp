@@ -36,8 +36,12 @@ void Wrap(EditorPage& page, PageOutcome& out) {
     NextRow(page);
     return;
   }
+  // Cells never written at the end are no part of the word (the cursor can pass them with
+  // Right before it types in the last column).
+  int wordEnd = kColumns - 1;
+  while (wordEnd > space && page.At(r, wordEnd) == 0) --wordEnd;
   std::string word;
-  for (int c = space + 1; c < kColumns; ++c) word += page.Shown(r, c);
+  for (int c = space + 1; c <= wordEnd; ++c) word += page.Shown(r, c);
   for (int c = kColumns - 1; c > space; --c) Store(page, out, r, c, ' ');
   NextRow(page);
   for (char ch : word) Store(page, out, page.row, page.column++, ch);
