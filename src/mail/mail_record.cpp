@@ -35,7 +35,12 @@ std::optional<MailRecord> ReadRecord(std::string_view bytes, size_t& pos) {
   size_t end = bytes.find(kRecordEnd, at);
   if (end == std::string_view::npos) return std::nullopt;
   std::string_view text = bytes.substr(at, end - at);
-  if (text.ends_with("\r\n")) text.remove_suffix(2);
+  // The line end written after the text (CR LF, or LF alone in files from elsewhere).
+  if (text.ends_with("\r\n")) {
+    text.remove_suffix(2);
+  } else if (text.ends_with('\n') || text.ends_with('\r')) {
+    text.remove_suffix(1);
+  }
   mail.text = std::string(text);
   at = end + 1;
   // The rest of the terminator line.

@@ -9,6 +9,7 @@
 #include "editors/full_screen_keys.h"
 #include "editors/full_screen_page.h"
 #include "harness/test_node.h"
+#include "harness/timed_keys.h"
 
 namespace tolvan::test {
 namespace {
@@ -153,34 +154,8 @@ class FullScreenEditorTest : public ::testing::Test {
     t.node.settings.arrowKeyWaitMs = 300;
     t.clock.stepMs = 1;
   }
-  // Each piece arrives on its own, `afterMs` after the one before it, while the node waits
-  // for input (every wait lets 10 ms pass): keys of one cursor sequence come close together,
-  // a caller who presses ESC alone then thinks for a second.
-  struct Piece {
-    std::string bytes;
-    int afterMs = 20;
-  };
-  void Segments(std::vector<Piece> pieces) {
-    pending_ = std::move(pieces);
-    t.line.onIdle = [this] {
-      t.clock.nowMs += 10;
-      if (pending_.empty()) {
-        t.line.carrier = false;  // nothing more to say: the caller hangs up
-        return;
-      }
-      if (t.clock.nowMs - fedAt_ < pending_.front().afterMs) return;
-      t.line.Feed(pending_.front().bytes);
-      fedAt_ = t.clock.nowMs;
-      pending_.erase(pending_.begin());
-    };
-  }
-  static std::vector<Piece> Keys(const std::string& text) {
-    std::vector<Piece> keys;
-    for (char c : text) keys.push_back({std::string(1, c)});
-    return keys;
-  }
-  // ESC alone: nothing follows it for a second, so the menu opens.
-  static Piece Menu(char choice) { return {std::string(1, choice), 1000}; }
+  void Segments(const std::vector<Piece>& pieces) { keys_.Add(pieces); }
+  static Piece Menu(char choice) { return Later(choice); }
   void Run() {
     try {
       FullScreenEditor(t.node);
@@ -189,8 +164,7 @@ class FullScreenEditorTest : public ::testing::Test {
     }
   }
   TestNode t;
-  std::vector<Piece> pending_;
-  int64_t fedAt_ = 0;
+  TimedKeys keys_{t.line, t.clock};
 };
 
 TEST_F(FullScreenEditorTest, ArrowKeysInSeparateSegmentsMoveTheCursor) {
