@@ -118,7 +118,7 @@ bool PassNewUserNote(TestCaller& caller, const std::string& text) {
   }
 }
 
-bool ReachMainMenu(TestCaller& caller, bool newUser) {
+bool ReachMailCheck(TestCaller& caller, bool newUser) {
   if (newUser) {
     if (!Key(caller, "Press Any Key...", "x")) return false;
     if (!PassPause(caller)) return false;  // FEEDBACK
@@ -129,8 +129,17 @@ bool ReachMainMenu(TestCaller& caller, bool newUser) {
          Key(caller, "Hit A Key", "x") &&                         // system statistics
          Key(caller, "Hit A Key", "x") &&                         // your status
          Key(caller, "Hit A Key", "x") &&                         // the auto-message
-         Await(caller, "Checking Your MailBox..") && PassMailbox(caller) &&
-         Await(caller, kMainPrompt);
+         Await(caller, "Checking Your MailBox..");
+}
+
+bool ReachMainMenu(TestCaller& caller, bool newUser) {
+  return ReachMailCheck(caller, newUser) && PassMailbox(caller) && Await(caller, kMainPrompt);
+}
+
+bool LogOnToMailCheck(TestCaller& caller, const std::string& nameOrNumber,
+                      const std::string& password) {
+  return Answer(caller, "[Name/User #]", nameOrNumber) && Answer(caller, "[Password]", password) &&
+         ReachMailCheck(caller, false);
 }
 
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password) {

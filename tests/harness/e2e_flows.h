@@ -29,10 +29,15 @@ bool PassDetection(TestCaller& caller, bool askedForAnsi = false, char answer = 
 bool Apply(TestCaller& caller, const Applicant& who, bool ansi = true);
 // From "Your User Number Is" (or a correct password) to the main menu prompt.
 bool ReachMainMenu(TestCaller& caller, bool newUser);
+// The same up to "Checking Your MailBox..".
+bool ReachMailCheck(TestCaller& caller, bool newUser);
 // From "Checking Your MailBox..": waiting mail is left unread (Q at the first one).
 bool PassMailbox(TestCaller& caller);
 // A known caller's name (or number) and password at the prompt, then on to the main menu.
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
+// A known caller's log-on up to "Checking Your MailBox..".
+bool LogOnToMailCheck(TestCaller& caller, const std::string& nameOrNumber,
+                      const std::string& password);
 // G, then Y: the call ends.
 bool LogOffFromMainMenu(TestCaller& caller);
 

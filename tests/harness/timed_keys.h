@@ -24,7 +24,9 @@ inline std::vector<Piece> Keys(const std::string& text) {
 }
 
 // A key pressed a second after the one before (after an ESC alone: the editor's menu).
-inline Piece Later(char key) { return {std::string(1, key), 1000}; }
+inline Piece Later(char key) {
+  return {std::string(1, key), 1000};
+}
 
 class TimedKeys {
  public:
