@@ -76,7 +76,9 @@ TEST(MailRecord, OldFilesAndDamage) {
     ParsedMailbox box = ParseMailbox(c.bytes);
     EXPECT_EQ(box.mails.size(), c.mails) << c.what;
     EXPECT_EQ(box.damaged, c.damaged) << c.what;
-    if (c.damaged) EXPECT_LT(box.wholeBytes, c.bytes.size()) << c.what;
+    if (c.damaged) {
+      EXPECT_LT(box.wholeBytes, c.bytes.size()) << c.what;
+    }
     for (const MailRecord& m : box.mails) EXPECT_EQ(m.text, "first") << c.what;
   }
 }
