@@ -58,7 +58,11 @@ void SendMail(Node& node, const std::string& addressee) {
     SetColour(node, "31");
     LineEnd(node);
     PrintPlain(node, "Bad Username!");
-    if (call.pagerOffFlow || !ReturnsToCaller(call)) throw Enter{Place::MainMenu};
+    if (call.pagerOffFlow) {
+      call.pagerOffFlow = false;  // the pager flow does not resume to clear it
+      throw Enter{Place::MainMenu};
+    }
+    if (!ReturnsToCaller(call)) throw Enter{Place::MainMenu};
     return;
   }
   MessageState& m = call.messages;
