@@ -140,7 +140,9 @@ TEST_F(SendMailTest, TheFlowsThatStartANoteGetControlBack) {
     t.node.call.*c.flag = true;
     if (std::string(c.addressee) == "Sysop") keys.Add(Compose(c.what));
     EXPECT_EQ(Outcome([&] { SendMail(t.node, c.addressee); }), c.outcome) << c.what;
-    if (std::string(c.outcome) == "main menu") EXPECT_FALSE(t.node.call.*c.flag) << c.what;
+    if (std::string(c.outcome) == "main menu") {
+      EXPECT_FALSE(t.node.call.*c.flag) << c.what;
+    }
     t.node.call.*c.flag = false;
   }
   auto box = Box(3);
