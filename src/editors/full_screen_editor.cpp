@@ -27,10 +27,11 @@ bool CallerByteWithin(Node& node, int ms) {
 }
 
 // After ESC: a cursor key when the caller's terminal sent one (its bytes may come in pieces),
-// nothing when the caller pressed ESC alone (the menu follows).
+// the menu when the caller pressed ESC alone. A caller who types the menu key right after ESC
+// has chosen already: that key is the menu's answer.
 enum class EscapeMeant { Menu, Move, Dropped };
 
-EscapeMeant ReadEscapeSequence(Node& node, PageKey& move) {
+EscapeMeant ReadEscapeSequence(Node& node, PageKey& move, std::string& menuKey) {
   std::string after;
   while (CallerByteWithin(node, node.settings.arrowKeyWaitMs)) {
     int byte = node.line.ReadByte();
@@ -41,6 +42,10 @@ EscapeMeant ReadEscapeSequence(Node& node, PageKey& move) {
     if (result.move) {
       move = *result.move;
       return EscapeMeant::Move;
+    }
+    if (after.size() == 1) {
+      menuKey = after;
+      return EscapeMeant::Menu;
     }
     return EscapeMeant::Dropped;
   }
@@ -104,7 +109,8 @@ class Editor {
   // True when the editor is done (saved or aborted).
   bool Escape() {
     PageKey move = PageKey::Up;
-    switch (ReadEscapeSequence(node_, move)) {
+    std::string menuKey;
+    switch (ReadEscapeSequence(node_, move, menuKey)) {
       case EscapeMeant::Move:
         Apply(move, 0);
         return false;
@@ -114,7 +120,7 @@ class Editor {
       case EscapeMeant::Menu:
         break;
     }
-    switch (RunEditorMenu(node_, page_)) {
+    switch (RunEditorMenu(node_, page_, menuKey)) {
       case MenuChoice::Save:
         return true;
       case MenuChoice::Abort:

@@ -82,23 +82,28 @@ void Help(Node& node, const EditorPage& page) {
   for (int r = kHelpTop; r <= kHelpBottom; ++r) DrawCells(node, page, r, kHelpLeft, kHelpRight);
 }
 
-char MenuKey(Node& node) {
+char MenuKey(Node& node, std::string& typedAhead) {
   BlankRow(node, kMenuRow, 79);
   Coded(node,
         "|5[|6Options|5] |2[|1S|2]|6ave Msg  |2[|1A|2]|6bort Msg  |2[|1C|2]|6ontinue Editing "
         "|2[|1H|2]|6elp Screen |2[> |3");
   SetColour(node, "31");
-  ReadKey(node);
-  const std::string& key = node.call.lastKey;
+  std::string key = typedAhead;
+  typedAhead.clear();
+  if (key.empty()) {
+    ReadKey(node);
+    key = node.call.lastKey;
+  }
   return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
                          : '\0';
 }
 
 }  // namespace
 
-MenuChoice RunEditorMenu(Node& node, const EditorPage& page) {
+MenuChoice RunEditorMenu(Node& node, const EditorPage& page, const std::string& typedAhead) {
+  std::string ahead = typedAhead;
   for (;;) {
-    switch (MenuKey(node)) {
+    switch (MenuKey(node, ahead)) {
       case 'S':
         Plain(node, "Save");
         Save(node, page);

@@ -1,6 +1,7 @@
 #pragma once
 // What the full-screen editor draws: the frame and status lines below the page, the cells of
 // the page, the ESC menu with save and abort, and the help box.
+#include <string>
 #include <vector>
 
 #include "editors/full_screen_page.h"
@@ -18,7 +19,8 @@ void DrawPaints(Node& node, const std::vector<Paint>& paints, int row, int colum
 enum class MenuChoice { Save, Abort, Continue };
 
 // The menu on row 23. Save appends the page to composeText and sets indexBumpPending; Abort
-// sets composeAborted; Continue (also after the help box) goes back to the page.
-MenuChoice RunEditorMenu(Node& node, const EditorPage& page);
+// sets composeAborted; Continue (also after the help box) goes back to the page. A
+// `typedAhead` key answers the menu's first question.
+MenuChoice RunEditorMenu(Node& node, const EditorPage& page, const std::string& typedAhead = "");
 
 }  // namespace tolvan

@@ -201,6 +201,13 @@ TEST_F(FullScreenEditorTest, AbortKeepsTheTextThatWasThere) {
   EXPECT_NE(t.Sent().find("AbortAborting Message... (Not Saving Text)"), std::string::npos);
 }
 
+TEST_F(FullScreenEditorTest, AMenuKeyTypedRightAfterEscIsTheChoice) {
+  Segments({{"o"}, {"k"}, {"\x1b"}, {"s"}});  // ESC S typed quickly
+  Run();
+  EXPECT_EQ(t.node.call.messages.composeText, "ok\r\n\r\n");
+  EXPECT_TRUE(t.node.call.messages.indexBumpPending);
+}
+
 TEST_F(FullScreenEditorTest, HelpAndContinueRestoreThePage) {
   std::vector<Piece> keys =
       Keys(Repeat('\r', 7) + "abcdefghijklmnopqrstuv");  // row 8, under the box
