@@ -1,5 +1,6 @@
 #include "editors/full_screen_keys.h"
 
+#include "messages/message_record.h"
 #include "platform/console.h"
 
 namespace tolvan {
@@ -58,8 +59,9 @@ EditorKey ClassifyEditorKey(const std::string& key) {
       break;
   }
   const auto byte = static_cast<unsigned char>(c);
-  if (byte < 32 || byte == 127 || byte == 0xA7) return {};
-  return Page(PageKey::Character, c);
+  if (byte < 32 || byte == 127) return {};
+  // The record mark would end the stored text there; a look-alike takes its place.
+  return Page(PageKey::Character, c == kRecordEnd ? kRecordEndStandIn : c);
 }
 
 SequenceResult ClassifyEscapeSequence(std::string_view after) {

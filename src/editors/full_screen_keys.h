@@ -18,8 +18,8 @@ struct EditorKey {
 };
 
 // A key as ReadKey delivers it: arrows as NUL + scan letter (local) or the control keys,
-// Backspace 8, Enter 13, ESC, and text. Control characters and the record terminator 0xA7
-// never reach the page.
+// Backspace 8, Enter 13, ESC, and text. Control characters never reach the page, and the
+// record mark 0xA7 arrives as its stand-in, as in the line editor.
 EditorKey ClassifyEditorKey(const std::string& key);
 
 enum class SequenceState { More, Complete, Dropped };

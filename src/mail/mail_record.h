@@ -1,14 +1,15 @@
 #pragma once
 // The mailbox file format, <home>\user\<n>.eml: records of five header lines (from, the
-// sender's note, title, date, time), the text, and a line holding the byte 0xA7. Pure
-// bytes in, records out and back; the files themselves are handled in mailbox.h.
+// sender's note, title, date, time), the text, and a line holding the record mark 0xA7 — the
+// record form the message files share (messages/message_record.h). Pure bytes in, records out
+// and back; the files themselves are handled in mailbox.h.
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tolvan {
+#include "messages/message_record.h"
 
-constexpr char kRecordEnd = static_cast<char>(0xA7);
+namespace tolvan {
 
 struct MailRecord {
   std::string from;
@@ -30,8 +31,8 @@ struct ParsedMailbox {
 // lines) ends the reading and marks the mailbox damaged.
 ParsedMailbox ParseMailbox(std::string_view bytes);
 
-// The record as it is appended. Header lines lose any CR, LF and 0xA7, the text any 0xA7,
-// so every record reads back as it was written.
+// The record as it is appended. Header lines lose control bytes and the text its record
+// marks (as the editors store them), so every record reads back as it was written.
 std::string FormatMailRecord(const MailRecord& mail);
 
 }  // namespace tolvan

@@ -24,6 +24,10 @@ class PortLine : public Line {
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
   int DeviceFd() const override;
+  bool CallersArrive() const override;
+  bool TakeCaller() override;
+
+  std::string DevicePath() const override;
 
  private:
   std::unique_ptr<Line> backend_;

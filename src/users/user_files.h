@@ -16,6 +16,8 @@ struct FoundUser {
 std::string UserFilePath(const Node& node, int number, const std::string& extension);
 std::string UserListPath(const Node& node);
 
+// By number (digits naming an existing record, even a damaged one: userName is empty
+// then) or by name through the list.
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed);
 // The name alone, searched in user.lst (never taken as a number).
 std::optional<FoundUser> FindListedUser(const Node& node, const std::string& name);

@@ -55,8 +55,10 @@ TEST(FullScreenPage, KeysGiveTheSavedText) {
       {"backspace in column 1 of row 3 goes to row 2", "ab\r\r\b",
        "ab\r\n " + Repeat('\0', 75) + " \r\n", 2, 77},
       {"backspace takes a character back", "abc\b\bx", "ax \r\n\r\n", 1, 3},
-      {"the record mark and control characters are no text", "a\xa7\x02\x0c\tb", "ab\r\n\r\n", 1,
-       3},
+      {"the record mark is stood in for, control characters are no text", "a\xa7\x02\x0c\tb",
+       "a\xf8"
+       "b\r\n\r\n",
+       1, 4},
       {"a long word stays and typing goes on below", Repeat('w', 77) + "x",
        Repeat('w', 77) + "\r\nx\r\n", 2, 2},
       {"the last word wraps to the next row", Repeat('a', 59) + " " + Repeat('b', 17),

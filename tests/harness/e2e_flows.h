@@ -14,6 +14,7 @@ struct Applicant {
   std::string name = "Jane Doe";
   std::string password = "SECRET7";
   std::string phone = "5551234567";
+  std::string city = "Bergen, Norway";
   bool ibmCharacters = true;
 };
 
@@ -27,9 +28,11 @@ bool PassDetection(TestCaller& caller, bool askedForAnsi = false, char answer = 
 // From the name prompt through the application to "Your User Number Is" and its key;
 // `ansi` selects the editor or the plain information menu for the review.
 bool Apply(TestCaller& caller, const Applicant& who, bool ansi = true);
+// The same up to the Q that saves the application.
+bool ApplyUpToSave(TestCaller& caller, const Applicant& who, bool ansi = true);
 // From "Your User Number Is" (or a correct password) to the main menu prompt.
 bool ReachMainMenu(TestCaller& caller, bool newUser);
-// The same up to "Checking Your MailBox..".
+// The same as far as the mail check, for a log-on that goes on to the bulletins.
 bool ReachMailCheck(TestCaller& caller, bool newUser);
 // From "Checking Your MailBox..": waiting mail is left unread (Q at the first one).
 bool PassMailbox(TestCaller& caller);
@@ -51,6 +54,11 @@ bool WriteLineEditor(TestCaller& caller, const std::string& title,
 // After FEEDBACK: the new user's note to the sysop, in whichever editor comes (nothing when
 // the board's sysop has no account). Stops before the LOGON screen's pause.
 bool PassNewUserNote(TestCaller& caller, const std::string& text = "Hello from a new user");
+
+// Lists user `number` on the board: a 15-line record with the password still plain (as an
+// older installation kept it; it is hashed at the next save) and data/status.dat counting it.
+void AddUser(const TestBoard& board, int number, const std::string& name,
+             const std::string& password);
 
 bool Contains(const std::string& text, const std::string& piece);
 // Waits until the board file `log` (a node log) holds `piece`.

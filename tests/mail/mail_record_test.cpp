@@ -49,8 +49,10 @@ TEST(MailRecord, NothingWrittenCanEndOrShiftARecord) {
   ParsedMailbox box = ParseMailbox(FormatMailRecord(odd) + FormatMailRecord(Mail("Bob", "2")));
   ASSERT_EQ(box.mails.size(), 2u);
   EXPECT_EQ(box.mails[0].from, "AnnLee");
-  EXPECT_EQ(box.mails[0].title, "BadTitle");
-  EXPECT_EQ(box.mails[0].text, "a  in the text");
+  EXPECT_EQ(box.mails[0].title,
+            "Bad\xf8"
+            "Title");
+  EXPECT_EQ(box.mails[0].text, "a \xf8 in the text");
   EXPECT_EQ(box.mails[1].from, "Bob");
 }
 
