@@ -122,6 +122,92 @@ TEST(Mail, OneMemberMailsAnotherWhoReadsAndDeletesIt) {
   EXPECT_TRUE(Contains(board.Read("node1.log"), "[//] User Deleted All Email [\\\\]"));
 }
 
+TEST(Mail, AnAnswerWithItsQuoteReachesTheSender) {
+  TestBoard board;
+  board.StartNode({"NODE1"});
+  for (const char* name : {"Ann Able", "Bob Baker"}) SignUp(board, name);
+  {
+    auto ann = Call(board);
+    ASSERT_TRUE(ann && LogOn(*ann, "Ann Able", kPassword));
+    ann->Type("e");
+    ASSERT_TRUE(ann->WaitFor("[Enter User's Name]"));
+    ann->Type("Bob Baker");
+    ann->Enter();
+    ASSERT_TRUE(WriteFullScreen(*ann, "Lunch", {"Noon at the park?"}));
+    ASSERT_TRUE(ann->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*ann));
+  }
+  {
+    SCOPED_TRACE("Bob answers with a quote, then deletes");
+    auto bob = Call(board);
+    ASSERT_TRUE(bob && LogOnToMailCheck(*bob, "Bob Baker", kPassword));
+    ASSERT_TRUE(bob->WaitFor("Email Waiting!") && PassPause(*bob));
+    ASSERT_TRUE(bob->WaitFor("ENTER"));
+    bob->Type("r");
+    ASSERT_TRUE(bob->WaitFor("Quote Previous Msg Into Your Reply?"));
+    bob->Type("y");
+    ASSERT_TRUE(bob->WaitFor("Reading In Text..."));
+    ASSERT_TRUE(WriteLineEditor(*bob, "Re Lunch", {"Sounds good, see you there."}));
+    ASSERT_TRUE(PassPause(*bob));
+    ASSERT_TRUE(bob->WaitFor("ENTER"));  // the mailbox again from its first mail
+    bob->Enter();
+    ASSERT_TRUE(bob->WaitFor("Delete Email? [Y/n] "));
+    bob->Type("y");
+    ASSERT_TRUE(bob->WaitFor("Finished."));
+    ASSERT_TRUE(bob->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*bob));
+  }
+  std::vector<MailRecord> anns = Mailbox(board, 1);
+  ASSERT_EQ(anns.size(), 1u);
+  EXPECT_EQ(anns[0].from, "Bob Baker");
+  EXPECT_EQ(anns[0].title, "Re Lunch");
+  EXPECT_TRUE(Contains(anns[0].text, "[|1Quoted Message Text|7]")) << anns[0].text;
+  EXPECT_TRUE(Contains(anns[0].text, "\xb3|6Noon at the park?")) << anns[0].text;
+  EXPECT_TRUE(Contains(anns[0].text, "Sounds good, see you there.")) << anns[0].text;
+  {
+    SCOPED_TRACE("Ann finds the answer");
+    auto ann = Call(board);
+    ASSERT_TRUE(ann && LogOnToMailCheck(*ann, "Ann Able", kPassword));
+    ASSERT_TRUE(ann->WaitFor("Email Waiting!") && PassPause(*ann));
+    ASSERT_TRUE(ann->WaitFor("ENTER"));
+    EXPECT_TRUE(ann->WaitForScreen("From : Bob Baker"));
+    EXPECT_TRUE(ann->WaitForScreen("Sounds good, see you there."));
+    EXPECT_TRUE(ann->WaitForScreen("Quoted Message Text"));
+    ann->Type("q");
+    ASSERT_TRUE(ann->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*ann));
+  }
+}
+
+TEST(Mail, APlainCallerWritesWithTheLineEditor) {
+  TestBoard board;
+  board.StartNode({"NODE1"});
+  SignUp(board, "Sysop");
+  {
+    TestCaller pat(board.Port(), {.answerCursorQuery = false, .connectTimeoutMs = 15000});
+    ASSERT_TRUE(PassBanner(pat) && PassDetection(pat, true, 'n'));
+    ASSERT_TRUE(Apply(pat, Applicant{.name = "Plain Pat", .password = kPassword}, false));
+    ASSERT_TRUE(pat.WaitFor("Press Any Key..."));
+    pat.Type("x");
+    ASSERT_TRUE(PassPause(pat));                                     // FEEDBACK
+    ASSERT_TRUE(WriteLineEditor(pat, "Hello", {"A plain hello."}));  // the note, no offer
+    ASSERT_TRUE(ReachMainMenu(pat, false));
+    pat.Type("e");
+    ASSERT_TRUE(pat.WaitFor("[Enter User's Name]"));
+    pat.Type("1");  // the sysop's number
+    pat.Enter();
+    ASSERT_TRUE(WriteLineEditor(pat, "By Number", {"Sent to user 1."}));
+    ASSERT_TRUE(pat.WaitFor(kMainPrompt));
+    EXPECT_FALSE(Contains(pat.Transcript(), "Full-Screen"));
+    ASSERT_TRUE(LogOffFromMainMenu(pat));
+  }
+  std::vector<MailRecord> sysops = Mailbox(board, 1);
+  ASSERT_EQ(sysops.size(), 3u);
+  EXPECT_EQ(sysops[1].from, "Plain Pat");
+  EXPECT_EQ(sysops[1].text, "A plain hello.\r\n");
+  EXPECT_EQ(sysops[2].title, "By Number");
+}
+
 TEST(Mail, TheNewUsersNoteAndNLandInTheSysopsMailbox) {
   TestBoard board;
   board.StartNode({"NODE1"});
