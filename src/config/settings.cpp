@@ -62,6 +62,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"escapeGuardMs", [&](auto& v) { SetNumber(s.escapeGuardMs, v); }},
       {"ringIntervalMs", [&](auto& v) { SetNumber(s.ringIntervalMs, v); }},
       {"carrierRetries", [&](auto& v) { SetNumber(s.carrierRetries, v); }},
+      {"arrowKeyWaitMs", [&](auto& v) { SetNumber(s.arrowKeyWaitMs, v); }},
       {"passwordOpsLimit", [&](auto& v) { SetNumber(s.passwordOpsLimit, v); }},
       {"passwordMemLimitKb", [&](auto& v) { SetNumber(s.passwordMemLimitKb, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},

@@ -22,6 +22,7 @@ struct SystemSettings {
   int escapeGuardMs = 1000;        // virtual modem guard time (scaled by timeScale)
   int ringIntervalMs = 3000;       // virtual modem RING repeat
   int carrierRetries = 3;          // sends retried before a broken line counts as lost
+  int arrowKeyWaitMs = 300;        // full-screen editor: the rest of a cursor key after ESC
   unsigned long long passwordOpsLimit = 2;      // Argon2id cost
   unsigned long long passwordMemLimitKb = 65536;
   int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any

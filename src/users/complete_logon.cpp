@@ -7,6 +7,7 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "mail/check_mailbox.h"
 #include "node/node_files.h"
 #include "platform/files.h"
 #include "users/logon.h"
@@ -38,24 +39,6 @@ void AskSystemPassword(Node& node) {
   }
 }
 
-void CheckMailbox(Node& node) {
-  LineEnd(node);
-  SetColour(node, "31");
-  node.call.noLineEnd = true;
-  PrintPlain(node, "Checking Your MailBox..");
-  node.call.noLineEnd = false;
-  SetColour(node, "36");
-  if (!FileExists(UserFilePath(node, node.call.userNumber, ".eml"))) {
-    PrintPlain(node, "No Email!");
-    node.WriteLog("[//] No Email Waiting [\\\\]");
-    LineEnd(node);
-    return;
-  }
-  PrintPlain(node, "Email Waiting!");
-  node.WriteLog("[//] User Has Waiting Mail In Mailbox [\\\\]");
-  PausePrompt(node);
-}
-
 // The key asked for before the bulletin area, which then starts with its list screen.
 void BulletinsPrompt(Node& node) {
   node.call.noLineEnd = false;
@@ -76,6 +59,7 @@ void CompleteLogon(Node& node) {
   if (node.call.newUser) {
     ShowScreen(node, "FEEDBACK");
     PausePrompt(node);
+    node.Run(node.hooks.newUserNote);
   }
   ShowScreen(node, "LOGON");
   PausePrompt(node);

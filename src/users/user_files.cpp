@@ -52,6 +52,10 @@ std::optional<FoundUser> FindInList(const Node& node, const std::string& name) {
 
 }  // namespace
 
+std::optional<FoundUser> FindListedUser(const Node& node, const std::string& name) {
+  return FindInList(node, name);
+}
+
 std::string UserFilePath(const Node& node, int number, const std::string& extension) {
   return node.HomePath("\\user\\" + std::to_string(number) + extension);
 }

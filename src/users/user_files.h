@@ -19,6 +19,8 @@ std::string UserListPath(const Node& node);
 // By number (digits naming an existing record, even a damaged one: userName is empty
 // then) or by name through the list.
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed);
+// The name alone, searched in user.lst (never taken as a number).
+std::optional<FoundUser> FindListedUser(const Node& node, const std::string& name);
 // The 15 lines of <number>.dat; nothing when the file is missing or short.
 std::optional<UserRecord> ReadUserRecord(const Node& node, int number);
 void LoadUser(Node& node, int number);

@@ -76,14 +76,56 @@ bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
   return ApplyUpToSave(caller, who, ansi) && Await(caller, "Your User Number Is");
 }
 
-bool ReachMainMenu(TestCaller& caller, bool newUser) {
-  return ReachMailCheck(caller, newUser) && Await(caller, kMainPrompt);
+bool PassMailbox(TestCaller& caller) {
+  int found = caller.WaitForFirst({"No Email!", "Email Waiting!"});
+  if (found == 0) return true;
+  if (found < 0) return Await(caller, "No Email!");
+  // Waiting mail stays for a later look: the first one is shown, then Q.
+  return Await(caller, "Email Waiting!") && PassPause(caller) && Key(caller, "ENTER", "q");
+}
+
+bool WriteFullScreen(TestCaller& caller, const std::string& title,
+                     const std::vector<std::string>& lines) {
+  if (!Key(caller, "Use The Full-Screen Editor?", "y") ||
+      !Answer(caller, "Please Enter The [", title) || !Await(caller, "For Menu!"))
+    return false;
+  for (const std::string& line : lines) {
+    caller.Type(line);
+    caller.Enter();
+  }
+  caller.Press("\x1b");
+  return Key(caller, "Options", "s") && Await(caller, "Saving Your Message");
+}
+
+bool WriteLineEditor(TestCaller& caller, const std::string& title,
+                     const std::vector<std::string>& lines) {
+  if (!Answer(caller, "Title : ", title)) return false;
+  for (const std::string& line : lines) {
+    caller.Type(line);
+    caller.Enter();
+  }
+  caller.Type("/");
+  return Key(caller, "Command/?", "s") && Await(caller, "Saving...");
+}
+
+bool PassNewUserNote(TestCaller& caller, const std::string& text) {
+  switch (caller.WaitForFirst({"Use The Full-Screen Editor?", "Title : ", "Press Any Key"})) {
+    case 0:
+      return WriteFullScreen(caller, "Hello", {text});
+    case 1:
+      return WriteLineEditor(caller, "Hello", {text});
+    case 2:
+      return true;  // no note: the LOGON screen's pause
+    default:
+      return Await(caller, "the new user's note");
+  }
 }
 
 bool ReachMailCheck(TestCaller& caller, bool newUser) {
   if (newUser) {
     if (!Key(caller, "Press Any Key...", "x")) return false;
     if (!PassPause(caller)) return false;  // FEEDBACK
+    if (!PassNewUserNote(caller)) return false;
   }
   return PassPause(caller) &&                                     // LOGON
          Await(caller, "Logging You In") && PassPause(caller) &&  // before the statistics
@@ -91,6 +133,16 @@ bool ReachMailCheck(TestCaller& caller, bool newUser) {
          Key(caller, "Hit A Key", "x") &&                         // your status
          Key(caller, "Hit A Key", "x") &&                         // the auto-message
          Await(caller, "Checking Your MailBox..");
+}
+
+bool ReachMainMenu(TestCaller& caller, bool newUser) {
+  return ReachMailCheck(caller, newUser) && PassMailbox(caller) && Await(caller, kMainPrompt);
+}
+
+bool LogOnToMailCheck(TestCaller& caller, const std::string& nameOrNumber,
+                      const std::string& password) {
+  return Answer(caller, "[Name/User #]", nameOrNumber) && Answer(caller, "[Password]", password) &&
+         ReachMailCheck(caller, false);
 }
 
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password) {

@@ -2,6 +2,7 @@
 // The caller's side of the common flows of the demo board, shared by the end-to-end tests:
 // each step waits for what the board shows and answers as a caller would.
 #include <string>
+#include <vector>
 
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
@@ -33,10 +34,26 @@ bool ApplyUpToSave(TestCaller& caller, const Applicant& who, bool ansi = true);
 bool ReachMainMenu(TestCaller& caller, bool newUser);
 // The same as far as the mail check, for a log-on that goes on to the bulletins.
 bool ReachMailCheck(TestCaller& caller, bool newUser);
+// From "Checking Your MailBox..": waiting mail is left unread (Q at the first one).
+bool PassMailbox(TestCaller& caller);
 // A known caller's name (or number) and password at the prompt, then on to the main menu.
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
+// A known caller's log-on up to "Checking Your MailBox..".
+bool LogOnToMailCheck(TestCaller& caller, const std::string& nameOrNumber,
+                      const std::string& password);
 // G, then Y: the call ends.
 bool LogOffFromMainMenu(TestCaller& caller);
+
+// Composing: from the full-screen editor's question (answered yes), the title, the lines
+// typed each with Enter, then ESC and S.
+bool WriteFullScreen(TestCaller& caller, const std::string& title,
+                     const std::vector<std::string>& lines);
+// From the line editor's title prompt: the title, the lines, then "/" and S.
+bool WriteLineEditor(TestCaller& caller, const std::string& title,
+                     const std::vector<std::string>& lines);
+// After FEEDBACK: the new user's note to the sysop, in whichever editor comes (nothing when
+// the board's sysop has no account). Stops before the LOGON screen's pause.
+bool PassNewUserNote(TestCaller& caller, const std::string& text = "Hello from a new user");
 
 // Lists user `number` on the board: a 15-line record with the password still plain (as an
 // older installation kept it; it is hashed at the next save) and data/status.dat counting it.

@@ -154,6 +154,25 @@ bool TestCaller::WaitFor(std::string_view text, int timeoutMs) {
   }
 }
 
+int TestCaller::WaitForFirst(const std::vector<std::string>& texts, int timeoutMs) {
+  long long deadline = MonotonicMs() + timeoutMs;
+  for (;;) {
+    int first = -1;
+    size_t firstAt = std::string::npos;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      size_t at = transcript_.find(texts[i], mark_);
+      if (at < firstAt) {
+        firstAt = at;
+        first = static_cast<int>(i);
+      }
+    }
+    if (first >= 0) return first;
+    long long left = deadline - MonotonicMs();
+    if (left <= 0 || fd_ < 0) return -1;
+    Poll(static_cast<int>(left));
+  }
+}
+
 bool TestCaller::WaitForScreen(std::string_view text, int timeoutMs) {
   long long deadline = MonotonicMs() + timeoutMs;
   for (;;) {

@@ -43,6 +43,9 @@ class TestCaller {
   // Waits until `text` appears in the transcript after the end of the last successful
   // WaitFor, so a test moves forward through the call.
   bool WaitFor(std::string_view text, int timeoutMs = 10000);
+  // Which of `texts` comes first after that end: its index, or -1 on a time-out. The end
+  // stays where it was, so a WaitFor for the text found moves on past it.
+  int WaitForFirst(const std::vector<std::string>& texts, int timeoutMs = 10000);
   // Waits until `text` is on the screen.
   bool WaitForScreen(std::string_view text, int timeoutMs = 10000);
   // Takes in what arrives within `ms`.

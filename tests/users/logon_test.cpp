@@ -160,7 +160,8 @@ TEST(LogonPrompt, NameOrNumberLogsOnThroughToTheMenu) {
     t.node.config.bulletinsAtLogon = c.bulletins;
     std::vector<std::string> keys = {
         std::string(c.typed) + "\r", "ZEBRA7\r", kPause, kPause, kPause, kPause, kPause};
-    if (c.mailbox) keys.insert(keys.end(), {kPause, kPause});  // mail waiting, bulletins
+    // Mail waiting, yes to deleting it, bulletins.
+    if (c.mailbox) keys.insert(keys.end(), {kPause, "y", kPause});
     EXPECT_EQ(RunLogon(t, keys), c.endsIn) << c.typed;
     const std::string sent = t.Sent();
     EXPECT_NE(sent.find(c.mailText), std::string::npos) << c.typed;
