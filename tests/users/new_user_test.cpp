@@ -127,8 +127,8 @@ TEST(NewUserApplication, NameTakenMeanwhileGoesBackToThePrompt) {
 }
 
 // The record cannot be written (a directory stands in its place): the message, back to the
-// prompt, and the number given out stays used.
-TEST(NewUserApplication, UnwritableRecordGoesBackToThePromptNumberStaysUsed) {
+// prompt, and neither the name nor the number is given out, since the record is written first.
+TEST(NewUserApplication, UnwritableRecordGoesBackToThePromptAndListsNothing) {
   TestNode t;
   Prepare(t);
   t.dir.Write("user/1.dat/in-the-way", "");
@@ -144,8 +144,8 @@ TEST(NewUserApplication, UnwritableRecordGoesBackToThePromptNumberStaysUsed) {
   ASSERT_NE(message, std::string::npos);
   EXPECT_NE(sent.find("/- Enter", message), std::string::npos);
   EXPECT_EQ(t.node.call.activity, "User Login");
-  EXPECT_EQ(t.dir.Read("user/user.lst"), "New Guy\r\n 1 \r\n");
-  EXPECT_EQ(ReadStatusFile(t.node).totalUsers, " 1");
+  EXPECT_FALSE(FileExists(t.dir.path() + "/user/user.lst"));
+  EXPECT_EQ(ReadStatusFile(t.node).totalUsers, " 0");
   EXPECT_FALSE(FileExists(t.dir.path() + "/user/1.ext"));
   EXPECT_FALSE(t.node.call.userLoaded);
 }
