@@ -2,6 +2,7 @@
 // The state of the current call, one per node, cleared at every recycle.
 #include <string>
 
+#include "node/chat_state.h"
 #include "node/message_state.h"
 
 namespace tolvan {
@@ -37,6 +38,10 @@ struct CallState {
   int emptyNames = 0;
   int wrongPasswords = 0;
   bool newUser = false;  // the caller has just completed the new-user application
+  bool systemPasswordGiven = false;  // a sysop-level caller passed the system password
+  // After the sysop switched the call to another user's record: the user whose extension
+  // (counters, minutes) the call still holds. 0 while the call runs as its own caller.
+  int extensionOwner = 0;
 
   // Input
   std::string lineBuffer;
@@ -78,6 +83,7 @@ struct CallState {
   std::string lastCheckHourMinute;
 
   MessageState messages;
+  ChatState chat;
 };
 
 }  // namespace tolvan

@@ -36,6 +36,7 @@ void AskSystemPassword(Node& node) {
     node.call.kicked = node.call.keyWasLocal;
     TerminateCall(node);
   }
+  node.call.systemPasswordGiven = true;
 }
 
 void CheckMailbox(Node& node) {

@@ -1,0 +1,77 @@
+#include "sysop/drop_to_dos.h"
+
+#include "io/input.h"
+#include "io/output.h"
+#include "platform/programs.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kPasswordLength = 30;
+
+// The shell is closed without a password, and a sysop calling in must also have passed the
+// system password at this log-on.
+bool ShellOpen(const Node& node) {
+  if (node.config.dosPassword.empty()) return false;
+  return node.call.localMode || node.call.systemPasswordGiven;
+}
+
+// Asks until the password matches; false when the sysop gives up with an empty entry.
+// Attempts are logged, the typed text never.
+bool PasswordGiven(Node& node) {
+  CallState& call = node.call;
+  for (;;) {
+    call.noLineEnd = true;
+    PrintCoded(node, "|5Enter [|6Drop To Dos Password|5]: |1");
+    call.inputUpperCase = true;
+    call.inputMasked = true;
+    call.inputMaxLength = kPasswordLength;
+    ReadLine(node);
+    call.inputMasked = false;
+    if (call.lineBuffer.empty()) return false;
+    const bool right = call.lineBuffer == node.config.dosPassword;
+    call.lineBuffer.clear();
+    if (right) return true;
+    node.WriteLog(">> Wrong Drop To DOS Password Entered <<");
+  }
+}
+
+int RunShell(Node& node) {
+  ProgramContext context = MakeProgramContext(node);
+  if (node.call.localMode) {
+    context.takesTerminal = true;
+    return RunCommandFile(context, "DROPDOSL");
+  }
+  // The caller's line is the shell's terminal while it runs; the line stays open.
+  return RunCommandFile(context, "DROPDOSR", &node.line);
+}
+
+}  // namespace
+
+void DropToDos(Node& node) {
+  CallState& call = node.call;
+  call.noLineEnd = false;
+  LineEnd(node);
+  if (!ShellOpen(node)) {
+    node.WriteLog(">> Drop To DOS Refused: The Shell Is Closed <<");
+    PrintCoded(node, "|4[The Shell Is Closed On This Board]");
+    return;
+  }
+  if (!PasswordGiven(node)) return;
+  node.WriteLog(">> Dropped To DOS At [" + node.clock.TimeText() + "] <<");
+  ClearScreen(node);
+  SetColour(node, "32");
+  call.noLineEnd = false;
+  PrintPlain(node, "Type 'EXIT' To Return..");
+  const int status = RunShell(node);
+  LineEnd(node);
+  if (status < 0) {
+    node.WriteLog(">> The Shell Could Not Be Started <<");
+    PrintCoded(node, "|4[The Shell Could Not Be Started]");
+    LineEnd(node);
+  }
+  node.WriteLog(">> Returned From DOS [" + node.clock.TimeText() + "] <<");
+}
+
+}  // namespace tolvan
