@@ -79,13 +79,13 @@ void EraseRingText(Node& node, int column) {
   const int column = node.screen().Column();
   for (int ring = 0; ring < kRings; ++ring) {
     // Only the sysop answers: the caller's keys wait in the line.
-    node.console.Refresh();
     if (!TakeLocalKey(node).empty()) {
       node.WriteLog("Pager Answered ]");
       ChatMode(node);
       BackToMenu(node);
     }
     PrintCoded(node, node.special.Text(15));
+    node.console.Refresh();
     PlayTone(node.clock, node.console, 900, kSweepMs);
     EraseRingText(node, column);
   }

@@ -77,7 +77,8 @@ ChatAction TypeInHalf(Node& node, CallerKeyFilter& filter, const ChatKey& key) {
   int& col = key.local ? chat.sysopCol : chat.callerCol;
   std::string& line = key.local ? chat.sysopLine : chat.callerLine;
   HalfCursor half{row, col};
-  MoveCursor(node, row, col);
+  // Both sides' cursors follow the local one; a move is sent only when the side changes.
+  if (node.screen().Row() != row || node.screen().Column() != col) MoveCursor(node, row, col);
   call.noLineEnd = true;
   const ChatAction action = TranslateChatKey(node, filter, key, true);
   switch (action.kind) {
