@@ -3,7 +3,7 @@
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "platform/console.h"
-#include "platform/keyboard_wait.h"
+#include "sysop/local_input.h"
 
 namespace tolvan {
 
@@ -58,7 +58,7 @@ ChatKey Next(Node& node, CallerKeyFilter& filter, bool localSide, bool callerSid
     }
     // Wait only on the side asked for, or a key waiting on the other would end every wait.
     if (!callerSide)
-      WaitForKeyboard(node.console.InputFd(), node.settings.pollMs);
+      AwaitLocalKeyboard(node);
     else
       node.line.Wait(node.settings.pollMs, localSide ? node.console.InputFd() : -1);
   }

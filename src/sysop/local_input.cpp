@@ -6,12 +6,20 @@
 
 namespace tolvan {
 
+void AwaitLocalKeyboard(Node& node) {
+  const int fd = node.console.InputFd();
+  if (fd < 0)
+    node.line.Wait(node.settings.pollMs, -1);
+  else
+    WaitForKeyboard(fd, node.settings.pollMs);
+}
+
 std::string WaitLocalKey(Node& node) {
   for (;;) {
     node.console.Refresh();
     std::string key = TakeLocalKey(node);
     if (!key.empty()) return key;
-    WaitForKeyboard(node.console.InputFd(), node.settings.pollMs);
+    AwaitLocalKeyboard(node);
   }
 }
 

@@ -7,6 +7,9 @@
 
 namespace tolvan {
 
+// Blocks for one poll until the local keyboard may have a key. A console without a keyboard
+// of its own has only the line's wait.
+void AwaitLocalKeyboard(Node& node);
 // The next local key: one character, or NUL + scan letter for an arrow.
 std::string WaitLocalKey(Node& node);
 // A line typed at the local screen's cursor, echoed there only; at most `maxLength` keys.
