@@ -17,6 +17,7 @@ struct ProgramContext {
   std::string speed;    // connect speed text
   Console* console = nullptr;  // suspended while the program runs, resumed afterwards
   bool takesTerminal = false;  // the program uses the sysop's terminal (shell, editor)
+  std::string terminalNotice;  // printed on the sysop's terminal once it is handed over
 };
 
 // Runs `argv[0]` from <homeDir>/bin (or an absolute path) with the rest as arguments and

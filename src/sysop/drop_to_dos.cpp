@@ -9,6 +9,7 @@ namespace tolvan {
 namespace {
 
 constexpr int kPasswordLength = 30;
+constexpr const char* kNotice = "Type 'EXIT' To Return..";
 
 // The shell is closed without a password, and a sysop calling in must also have passed the
 // system password at this log-on.
@@ -41,6 +42,7 @@ int RunShell(Node& node) {
   ProgramContext context = MakeProgramContext(node);
   if (node.call.localMode) {
     context.takesTerminal = true;
+    context.terminalNotice = kNotice;
     return RunCommandFile(context, "DROPDOSL");
   }
   // The caller's line is the shell's terminal while it runs; the line stays open.
@@ -63,7 +65,7 @@ void DropToDos(Node& node) {
   ClearScreen(node);
   SetColour(node, "32");
   call.noLineEnd = false;
-  PrintPlain(node, "Type 'EXIT' To Return..");
+  PrintPlain(node, kNotice);
   const int status = RunShell(node);
   LineEnd(node);
   if (status < 0) {

@@ -7,6 +7,7 @@ namespace tolvan {
 
 namespace {
 constexpr int kLightCyan = 11;
+constexpr const char* kNotice = "Type 'EXIT' To Return..";
 }  // namespace
 
 void ShellToDos(Node& node) {
@@ -18,11 +19,12 @@ void ShellToDos(Node& node) {
   ScreenModel& screen = node.screen();
   screen.SetForeground(kLightCyan);
   screen.Clear();
-  screen.Write("Type 'EXIT' To Return..");
+  screen.Write(kNotice);
   screen.NewLine();
   node.console.Refresh();
   ProgramContext context = MakeProgramContext(node);
   context.takesTerminal = true;
+  context.terminalNotice = kNotice;
   RunCommandFile(context, "DROPDOSL");
   screen.Clear();
   SetColour(node, "32");

@@ -1,5 +1,6 @@
 #include "sysop/wire_sysop.h"
 
+#include "io/status_bar.h"
 #include "sysop/chat.h"
 #include "sysop/local_console_menu.h"
 #include "sysop/page_sysop.h"
@@ -33,15 +34,23 @@ NodeAction ExtensionToItsOwner(NodeAction save) {
   };
 }
 
+// The tools that clear the local screen put the status bar back when they are done.
+NodeAction ThenStatusBar(void (*tool)(Node&)) {
+  return [tool](Node& node) {
+    tool(node);
+    if (node.call.online) DrawStatusBar(node);
+  };
+}
+
 }  // namespace
 
 void WireSysop(Node& node) {
   node.places[Place::SysopMenu] = SysopMenu;
   node.hooks.page = [](Node& n) { PageSysop(n); };
   node.hooks.chat = ChatMode;
-  node.hooks.shell = ShellToDos;
-  node.hooks.consoleMenu = LocalConsoleMenu;
-  node.hooks.sysopWindow = SysopWindow;
+  node.hooks.shell = ThenStatusBar(ShellToDos);
+  node.hooks.consoleMenu = ThenStatusBar(LocalConsoleMenu);
+  node.hooks.sysopWindow = ThenStatusBar(SysopWindow);
   node.hooks.saveExtension = ExtensionToItsOwner(node.hooks.saveExtension);
 }
 

@@ -69,6 +69,40 @@ TEST(SysopMenu, ASysopEditsAnotherUsersLevelAndACallerBelow99CannotEnter) {
   EXPECT_TRUE(LogOffFromMainMenu(sysop));
 }
 
+TEST(SysopMenu, TheRemoteShellOpensBehindTheDosPasswordOnTheCallersLine) {
+  TestBoard board;
+  AddUsers(board);
+  board.StartNode({"NODE1"});
+  TestCaller sysop(board.Port());
+  ASSERT_TRUE(PassBanner(sysop) && PassDetection(sysop));
+  ASSERT_TRUE(LogOnAsSysop(sysop, "1", "OPENUP"));
+  sysop.Type("*");
+  ASSERT_TRUE(sysop.WaitFor("SysOp Menu/?=Help"));
+  sysop.Type("d");
+  ASSERT_TRUE(sysop.WaitFor("Drop To Dos Password"));
+  sysop.Type("nope");
+  sysop.Enter();
+  ASSERT_TRUE(sysop.WaitFor("Drop To Dos Password"));
+  sysop.Type("dosdemo");
+  sysop.Enter();
+  ASSERT_TRUE(sysop.WaitFor("Type 'EXIT' To Return.."));
+  ASSERT_TRUE(sysop.WaitFor("Type exit to return to the board."));
+  sysop.Type("echo marker-$((6*7))");
+  sysop.Enter();
+  ASSERT_TRUE(sysop.WaitFor("marker-42"));
+  sysop.Type("exit");
+  sysop.Enter();
+  ASSERT_TRUE(sysop.WaitFor("SysOp Menu/?=Help", 15000));
+  const std::string log = board.Read("node1.log");
+  EXPECT_TRUE(Contains(log, ">> Wrong Drop To DOS Password Entered <<"));
+  EXPECT_TRUE(Contains(log, ">> Dropped To DOS At ["));
+  EXPECT_TRUE(Contains(log, ">> Returned From DOS ["));
+  EXPECT_FALSE(Contains(log, "NOPE"));
+  sysop.Type("q");
+  ASSERT_TRUE(sysop.WaitFor(kMainPrompt));
+  EXPECT_TRUE(LogOffFromMainMenu(sysop));
+}
+
 // The sysop's console in tmux with a caller logged on over telnet.
 class SysopConsole : public ::testing::Test {
  protected:
@@ -173,6 +207,31 @@ TEST_F(SysopConsole, APageIsAnsweredWithAChatAndRefusedWhileTheSysopIsAway) {
   caller->Type("n");
   ASSERT_TRUE(caller->WaitFor(kMainPrompt));
   EXPECT_TRUE(LogShows(board, "node1.log", "[ Paging SysOp - < Pager Turned Off > ]"));
+}
+
+TEST_F(SysopConsole, F1OpensTheConsoleMenuAndF9TheShell) {
+  StartCall();
+  tmux->SendKeys("F1");
+  ASSERT_TRUE(caller->WaitFor("SysOp Is Working, Wait..."));
+  ASSERT_TRUE(ConsoleShows("Run Configuration"));
+  // Up from item 1 wraps to item 7; Right twice and Up reach item 6, Toggle Chat.
+  for (const char* key : {"Up", "Right", "Right", "Up"}) tmux->SendKeys(key);
+  tmux->SendKeys("Enter");
+  ASSERT_TRUE(LogShows(board, "data/chatstat.dat", "No"));
+  tmux->SendKeys("Escape");
+  tmux->SendKeys("Enter");
+  ASSERT_TRUE(caller->WaitFor("SysOp Is Done, Thank You!"));
+  EXPECT_FALSE(Contains(caller->Transcript(), "Toggle Chat"));
+
+  tmux->SendKeys("F9");
+  ASSERT_TRUE(caller->WaitFor("Stepping Out To The System Shell"));
+  ASSERT_TRUE(ConsoleShows("Type 'EXIT' To Return.."));
+  tmux->SendText("exit");
+  tmux->SendKeys("Enter");
+  ASSERT_TRUE(caller->WaitFor("The SysOp Is Back"));
+  EXPECT_TRUE(LogShows(board, "node1.log", "-/-/- SysOp Shelling To DOS -/-/-"));
+  caller->Type("?");
+  EXPECT_TRUE(caller->WaitFor(kMainPrompt));
 }
 
 TEST(SysopConsoleBetweenCalls, TheSystemLogIsShownAndTheNextCallAnswered) {
