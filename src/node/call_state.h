@@ -51,6 +51,7 @@ struct CallState {
   bool inputUpperCase = false;
   bool inputWordCaps = false;
   bool inputMasked = false;
+  bool localKeysOnly = false;  // a sysop tool at the console: the caller's keys wait unread
   bool codeKeyHeld = false;
   bool codeHandled = false;
 

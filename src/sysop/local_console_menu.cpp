@@ -59,6 +59,20 @@ void DrawGrid(Node& node, int selected) {
   node.console.Refresh();
 }
 
+class LocalKeysOnly {
+ public:
+  explicit LocalKeysOnly(CallState& call) : call_(call), was_(call.localKeysOnly) {
+    call_.localKeysOnly = true;
+  }
+  ~LocalKeysOnly() { call_.localKeysOnly = was_; }
+  LocalKeysOnly(const LocalKeysOnly&) = delete;
+  LocalKeysOnly& operator=(const LocalKeysOnly&) = delete;
+
+ private:
+  CallState& call_;
+  bool was_;
+};
+
 void ClearLocal(Node& node) {
   node.screen().SetForeground(7);
   node.screen().SetBackground(0);
@@ -79,9 +93,12 @@ bool RunItem(Node& node, int item) {
       PrintCoded(node, "|2[|1SysOp Is Done, Thank You!|2]");
       LineEnd(node);
       return false;
-    case 2:
+    case 2: {
+      // Only the sysop types here, although the caller sees the editor.
+      LocalKeysOnly local(node.call);
       UserEditor(node);
       break;
+    }
     case 3:
       ShellToDos(node);
       break;

@@ -78,6 +78,7 @@ void EraseRingText(Node& node, int column) {
   PrintCoded(node, node.special.Text(14));
   const int column = node.screen().Column();
   for (int ring = 0; ring < kRings; ++ring) {
+    CheckCarrier(node);
     // Only the sysop answers: the caller's keys wait in the line.
     if (!TakeLocalKey(node).empty()) {
       node.WriteLog("Pager Answered ]");

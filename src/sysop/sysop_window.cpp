@@ -138,8 +138,9 @@ void SysopWindow(Node& node) {
     if (key == std::string(1, keys::kEscape)) break;
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') Edit(node, key[0] - '0');
   }
-  // A call without a record yet (the new-user application) has nothing to write.
-  if (call.userNumber > 0 && !node.user.userName.empty()) SaveEditedUser(node, onDisk);
+  // A call without a whole record yet (the new-user application) has nothing to write.
+  if (call.userNumber > 0 && !node.user.userName.empty() && !call.newUserInProgress)
+    SaveEditedUser(node, onDisk);
   ScreenModel& screen = node.screen();
   screen.SetForeground(kLightGreen);
   screen.SetBackground(0);

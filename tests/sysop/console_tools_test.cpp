@@ -61,6 +61,19 @@ TEST(LocalConsoleMenu, TheGridIsDrawnWithTheSelectionHighlighted) {
   EXPECT_TRUE(checked);
 }
 
+TEST(LocalConsoleMenu, TheUserEditorFromTheConsoleTakesOnlyTheSysopsKeys) {
+  SysopBench b;
+  LoadUser(b.node, 2);
+  b.line.Feed("e\b\b99\r");  // the caller tries to raise the own level
+  for (const std::string& key : {keys::kRight, kEnter, std::string("q"), kEsc, kEnter})
+    b.console.Press(key);
+  LocalConsoleMenu(b.node);
+  EXPECT_EQ(b.RecordLine(2, 14), "50");
+  EXPECT_EQ(b.line.input.size(), 6u);  // still waiting to be read
+  EXPECT_FALSE(b.node.call.localKeysOnly);
+  EXPECT_TRUE(Has(b.Log(), ">> Entered User Editor"));
+}
+
 TEST(SysopWindow, EntriesOutsideTheirRangeAreRefused) {
   struct Case {
     int field;
