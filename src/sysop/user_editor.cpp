@@ -1,7 +1,10 @@
 #include "sysop/user_editor.h"
 
+#include <vector>
+
 #include "io/input.h"
 #include "io/output.h"
+#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/user_fields.h"
 #include "users/user_files.h"
@@ -167,6 +170,20 @@ void Quit(Node& node, std::optional<std::string>& onDisk) {
   PrintCoded(node, "|3[|6Welcome Back, |1|u|6!|3]");
 }
 
+// Nodes other than this one on which `name` is logged on, from their node<n>.dat files.
+std::vector<std::string> OnlineElsewhere(const Node& node, const std::string& name) {
+  std::vector<std::string> nodes;
+  for (const std::string& file : ListFiles(node.WorkPath(""))) {
+    if (!file.starts_with("node") || !file.ends_with(".dat")) continue;
+    const std::string id = file.substr(4, file.size() - 8);
+    if (id.empty() || id == node.NodeId()) continue;
+    auto reader = LineReader::TryOpen(NodeFilePath(node, id));
+    std::string online;
+    if (reader && reader->Next(online) && online == name) nodes.push_back(id);
+  }
+  return nodes;
+}
+
 }  // namespace
 
 void SaveEditedUser(Node& node, std::optional<std::string>& onDisk) {
@@ -178,6 +195,9 @@ void SaveEditedUser(Node& node, std::optional<std::string>& onDisk) {
                   "] Was Changed At Another Node Meanwhile: Replaced By This Edit");
   SaveUser(node);
   onDisk = RecordOnDisk(node, number);
+  for (const std::string& id : OnlineElsewhere(node, node.user.userName))
+    node.WriteLog(" <> [" + node.user.userName + "] Is On Line At Node " + id +
+                  ": A Save There Replaces This Edit");
 }
 
 void UserEditor(Node& node) {

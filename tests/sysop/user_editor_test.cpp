@@ -74,6 +74,14 @@ TEST(UserEditor, AChangeMadeElsewhereMeanwhileIsReplacedWholeAndLogged) {
   EXPECT_EQ(b.RecordLine(1, 14), "99");
   EXPECT_TRUE(Has(b.Log(), "[Sam Sysop] Was Changed At Another Node Meanwhile"));
 
+  // Jane is on line at node 2: a save there will replace the sysop's edit.
+  b.dir.Write("node2.dat", "Jane Doe\r\n9600\r\nTown, St\r\nCOM2\r\n");
+  b.dir.Write("node1.dat", "Sam Sysop\r\n9600\r\nTown, St\r\nCOM1\r\n");
+  b.CallerTypes("x2\rq");
+  UserEditor(b.node);
+  EXPECT_TRUE(Has(b.Log(), " <> [Jane Doe] Is On Line At Node 2: A Save There Replaces This Edit"));
+  EXPECT_FALSE(Has(b.Log(), "At Node 1"));
+
   SysopBench quiet;
   quiet.CallerTypes("q");
   UserEditor(quiet.node);
