@@ -1,6 +1,5 @@
 #pragma once
-// Wires the sysop menu, paging and chat, the console menu and the sysop window into the node's
-// places and hooks.
+// Wires the sysop menu, paging and chat, the console menu and the sysop window into the node's places and hooks.
 #include "node/node.h"
 
 namespace tolvan {

@@ -17,9 +17,7 @@ std::exception_ptr Failure(E e) {
   return std::make_exception_ptr(e);
 }
 
-std::system_error Errno(int err) {
-  return std::system_error(err, std::generic_category(), "x");
-}
+std::system_error Errno(int err) { return std::system_error(err, std::generic_category(), "x"); }
 
 TEST(ErrorTrap, FailuresMapOntoTheSystemsErrorKinds) {
   struct Case {
