@@ -5,6 +5,9 @@ set -eu
 
 packages="libtelnet-dev libsodium-dev libncurses-dev libgtest-dev libbenchmark-dev cmake g++ \
 pkg-config make lrzsz unzip tmux telnet python3"
+# The Debian package (scripts/package.sh): dpkg-shlibdeps finds the library dependencies,
+# file tells it which files are programs.
+packages="$packages dpkg-dev file"
 
 missing=""
 for p in $packages; do

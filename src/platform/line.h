@@ -34,6 +34,13 @@ class Line {
   // A descriptor an external program may use directly as its stdin/stdout, or -1 when the
   // node must relay the bytes (TCP lines).
   virtual int DeviceFd() const { return -1; }
+
+  // Callers of a network line (the built-in modem) arrive one by one: a caller "already
+  // connected" there is the next one to ring. TakeCaller puts a ringing caller online
+  // without the answer dialog (no RING or connect reply is left to read); false while
+  // nobody rings. A line on a wire has nobody to take: its caller is on it already.
+  virtual bool CallersArrive() const { return false; }
+  virtual bool TakeCaller() { return false; }
 };
 
 struct LineOptions {

@@ -24,6 +24,8 @@ class PortLine : public Line {
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
   int DeviceFd() const override;
+  bool CallersArrive() const override;
+  bool TakeCaller() override;
 
  private:
   std::unique_ptr<Line> backend_;

@@ -28,6 +28,8 @@ class VirtualModem : public Line {
   void Write(std::string_view bytes) override;
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
+  bool CallersArrive() const override { return true; }
+  bool TakeCaller() override;
 
   // For tests: whether a new caller can reach this modem, and the caller's bytes held.
   bool Listening() const { return listenFd_ >= 0; }

@@ -198,11 +198,12 @@ void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   WriteWhole(path, JoinLines(lines, lineEnd));
 }
 
-NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args) {
+NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args,
+                                  const std::string& program) {
   std::string stem = Path("node-run-" + std::to_string(nodes_.size() + 1));
   std::string outPath = stem + ".out";
   std::string errPath = stem + ".err";
-  std::vector<std::string> words{TOLVAN_BINARY};
+  std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   words.push_back("--headless");
   std::vector<char*> argv;

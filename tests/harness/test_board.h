@@ -57,9 +57,10 @@ class TestBoard {
   // Sets a system.cnf key, replacing its line or adding one.
   void SetSetting(const std::string& key, const std::string& value);
 
-  // Starts the node program in the board directory with `args` and "--headless"; its
-  // standard output and error go to files in the board directory.
-  NodeProcess& StartNode(const std::vector<std::string>& args = {});
+  // Starts the node program (the one built, or `program`) in the board directory with
+  // `args` and "--headless"; its standard output and error go to files in the board directory.
+  NodeProcess& StartNode(const std::vector<std::string>& args = {},
+                         const std::string& program = TOLVAN_BINARY);
 
  private:
   void PointConfigsHere();
