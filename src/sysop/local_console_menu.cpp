@@ -116,7 +116,7 @@ bool RunItem(Node& node, int item) {
     case 8:
       ClearLocal(node);
       PrintCoded(node, "|6[|4BBS Has Been Exited To DOS!|6]");
-      throw QuitProgram{0, ""};
+      throw QuitProgram{0, "", "[BBS Has Been Exited To DOS!]\n"};
     case 9:
       RunProgramAtConsole(node, "CONFIG");
       break;
