@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "doors/daily_event.h"
 #include "io/input.h"
+#include "io/key_poll.h"
 #include "io/output.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "sysop/local_input.h"
 
 namespace tolvan {
 
@@ -115,11 +116,19 @@ void BrowseNodeLog(Node& node) {
   const std::vector<std::string> lines = ReadLog(node);
   const int count = static_cast<int>(lines.size());
   int top = ScrollTop(0, count, count, kPageLines);
+  DrawPage(node, lines, top);
   for (;;) {
-    DrawPage(node, lines, top);
-    const std::string key = WaitLocalKey(node);
+    // A ringing line or the event's minute ends the browsing, so neither is missed.
+    if (node.line.ByteWaiting() || DailyEventDue(node)) break;
+    node.console.Refresh();
+    const std::string key = TakeLocalKey(node);
+    if (key.empty()) {
+      node.line.Wait(node.settings.pollMs, node.console.InputFd());
+      continue;
+    }
     if (key == std::string(1, keys::kEscape) || key == "q" || key == "Q") break;
     top = ScrollTop(top, StepFor(key, count), count, kPageLines);
+    DrawPage(node, lines, top);
   }
   node.screen().SetCursorVisible(true);
   node.screen().Clear();

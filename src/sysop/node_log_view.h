@@ -12,7 +12,8 @@ namespace tolvan {
 void ListNodeLog(Node& node);
 
 // The wait-for-call console's S: the log on the local screen, a page at a time, scrolling
-// back and forth with the arrow and page keys; ESC leaves. Starts at the newest page.
+// back and forth with the arrow and page keys; ESC leaves, and so do a ringing line and the
+// daily event's minute. Starts at the newest page.
 void BrowseNodeLog(Node& node);
 
 // The first line of the page that shows `top` moved by `step` lines, kept inside the log.

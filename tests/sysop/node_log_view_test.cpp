@@ -58,5 +58,13 @@ TEST(NodeLogView, TheConsoleBrowserStartsAtTheNewestPageAndScrollsBack) {
   EXPECT_TRUE(b.Sent().empty());
 }
 
+TEST(NodeLogView, ARingEndsTheBrowsingAndWaitsToBeAnswered) {
+  SysopBench b;
+  b.node.WriteLog("entry.");
+  b.CallerTypes("2\r");  // the modem's RING
+  BrowseNodeLog(b.node);
+  EXPECT_EQ(b.line.input.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tolvan::test
