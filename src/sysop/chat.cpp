@@ -63,11 +63,12 @@ void ChatMode(Node& node) {
   call.chatRequested = false;
   node.WriteLog("[" + kRule + "( Chat Mode Entered At " + Stamp(node) + " )" + kRule + "]");
   CallerKeyFilter filter;
-  if (call.ansi) {
-    if (!RunSplitChat(node, filter)) RunLineChat(node, filter);
-  } else {
-    StartLineChat(node);
-    RunLineChat(node, filter);
+  bool split = call.ansi;
+  if (!split) StartLineChat(node);
+  for (bool first = true;; first = false) {
+    const bool ended = split ? RunSplitChat(node, filter, first) : RunLineChat(node, filter);
+    if (ended) break;
+    split = !split;
   }
   EndChat(node);
 }

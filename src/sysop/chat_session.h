@@ -41,8 +41,11 @@ void EchoEnter(Node& node);
 // The column at which a line wraps for the caller's screen width.
 int WrapColumn(const Node& node);
 
-void RunLineChat(Node& node, CallerKeyFilter& filter);
-// False when Ctrl-F asked for the line chat instead; true when the chat ended.
-bool RunSplitChat(Node& node, CallerKeyFilter& filter);
+// True when the chat ended; false when the caller switched ANSI on meanwhile and the chat
+// goes on in the split screen.
+bool RunLineChat(Node& node, CallerKeyFilter& filter);
+// True when the chat ended; false when Ctrl-F asked for the line chat instead. `draw`: draw
+// the two halves first (not when the line chat hands over, which leaves the screen as it is).
+bool RunSplitChat(Node& node, CallerKeyFilter& filter, bool draw);
 
 }  // namespace tolvan

@@ -18,9 +18,10 @@ void SideColour(Node& node, bool sysopSide) {
 
 }  // namespace
 
-void RunLineChat(Node& node, CallerKeyFilter& filter) {
+bool RunLineChat(Node& node, CallerKeyFilter& filter) {
   CallState& call = node.call;
   ChatState& chat = call.chat;
+  const bool ansiAtStart = call.ansi;
   chat.lineColour.clear();
   for (;;) {
     const ChatKey key = NextChatKey(node, filter);
@@ -28,7 +29,7 @@ void RunLineChat(Node& node, CallerKeyFilter& filter) {
     const ChatAction action = TranslateChatKey(node, filter, key, false);
     switch (action.kind) {
       case ChatAction::End:
-        return;
+        return true;
       case ChatAction::Drop:
       case ChatAction::ToLineChat:
         continue;
@@ -54,7 +55,9 @@ void RunLineChat(Node& node, CallerKeyFilter& filter) {
       continue;
     }
     EchoChat(node, action.text);
-    if (node.screen().Column() >= WrapColumn(node)) WordWrap(node, chat.chatLine, nullptr);
+    if (node.screen().Column() < WrapColumn(node)) continue;
+    WordWrap(node, chat.chatLine, nullptr);
+    if (call.ansi && !ansiAtStart) return false;
   }
 }
 

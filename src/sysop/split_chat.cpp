@@ -106,8 +106,16 @@ ChatAction TypeInHalf(Node& node, CallerKeyFilter& filter, const ChatKey& key) {
 
 }  // namespace
 
-bool RunSplitChat(Node& node, CallerKeyFilter& filter) {
-  Draw(node);
+bool RunSplitChat(Node& node, CallerKeyFilter& filter, bool draw) {
+  if (draw) {
+    Draw(node);
+  } else {
+    // Both sides go on from where the line chat stopped.
+    ChatState& chat = node.call.chat;
+    chat.sysopRow = chat.callerRow = node.screen().Row();
+    chat.sysopCol = chat.callerCol = node.screen().Column();
+    chat.callerHalfStarted = true;
+  }
   for (;;) {
     ClearFullHalves(node);
     const ChatKey key = NextChatKey(node, filter);

@@ -102,6 +102,17 @@ TEST(LineChat, WrapsAtTheCallersWidthAndBreaksAWordTooLongToMove) {
   }
 }
 
+TEST(LineChat, ACallerWhoSwitchesAnsiOnGoesOnInTheSplitScreenAtTheNextWrap) {
+  LineChatBench b;
+  b.node.user.screenSize = "40";
+  b.CallerTypes("\x01" + std::string(40, 'x'));
+  b.SysopPresses(kF10);
+  b.Run();
+  EXPECT_TRUE(b.node.call.ansi);
+  EXPECT_EQ(b.node.call.chat.chatLine, "");
+  EXPECT_EQ(b.node.call.chat.callerLine, "xxx");
+}
+
 TEST(LineChat, TheCallerHangingUpEndsTheCallAtOnce) {
   LineChatBench b;
   b.CallerTypes("bye");
