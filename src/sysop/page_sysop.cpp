@@ -30,11 +30,21 @@ bool IsNo(const std::string& key) {
   throw Enter{PageReturnPlace(node.call)};
 }
 
-[[noreturn]] void SysopUnavailable(Node& node) {
+// Set for the length of the sysop-unavailable flow, however it is left.
+class PagerOffFlow {
+ public:
+  explicit PagerOffFlow(CallState& call) : call_(call) { call_.pagerOffFlow = true; }
+  ~PagerOffFlow() { call_.pagerOffFlow = false; }
+  PagerOffFlow(const PagerOffFlow&) = delete;
+  PagerOffFlow& operator=(const PagerOffFlow&) = delete;
+
+ private:
+  CallState& call_;
+};
+
+void AskForNote(Node& node) {
   CallState& call = node.call;
-  call.chatRequested = true;
-  node.WriteLog("< Pager Turned Off > ]");
-  call.pagerOffFlow = true;
+  PagerOffFlow flow(call);
   ShowScreen(node, "SYSOPOUT");
   MoveCursor(node, 24, 1);
   call.noLineEnd = true;
@@ -53,7 +63,12 @@ bool IsNo(const std::string& key) {
   }
   call.noLineEnd = false;
   LineEnd(node);
-  call.pagerOffFlow = false;
+}
+
+[[noreturn]] void SysopUnavailable(Node& node) {
+  node.call.chatRequested = true;
+  node.WriteLog("< Pager Turned Off > ]");
+  AskForNote(node);
   BackToMenu(node);
 }
 
