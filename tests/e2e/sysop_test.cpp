@@ -188,7 +188,7 @@ TEST_F(SysopConsole, F10ChatCarriesLinesBothWays) {
 
 TEST_F(SysopConsole, APageIsAnsweredWithAChatAndRefusedWhileTheSysopIsAway) {
   // The rings take real time here, so that the sysop can answer.
-  board.SetSetting("timeScale", "0.3");
+  board.SetSetting("timeScale", "0.5");
   StartCall();
   caller->Type("c");
   ASSERT_TRUE(caller->WaitFor("Paging"));
