@@ -114,7 +114,8 @@ Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
       LoadSettings(node, port);
       LoadSystemStats(node);
       InitialiseModem(node);
-      RunCall(node, Place::Logon);
+      // The banner leaves a caller at the front door when the matrix is switched on.
+      RunCall(node, IsOn(node.config.matrixLogon) ? Place::Matrix : Place::Logon);
       return Next::Recycle;
     } catch (const CallOver& over) {
       return AfterCallOver(over);

@@ -182,6 +182,7 @@ bool InitialiseOnce(Node& node) {
   LoadSysopAvailable(node);
   LoadSystemStats(node);
   DrawConsoleValues(node);
+  node.WriteLog("% Displayed System Status %");
   WriteBootBox(node);
   DrawModemStatusBox(node);
   const std::string modemReply = "[" + CollectModemReplies(node) + "]";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "node/chat_state.h"
+#include "node/current_area.h"
 #include "node/message_state.h"
 
 namespace tolvan {
@@ -34,6 +35,7 @@ struct CallState {
   bool gate1200Passed = false;
   std::string logonPassword;  // only for the drop files; never stored or logged
   bool eventDue = false;
+  std::string savedSpeed;  // connectSpeed while the line is released to a program
   bool lineLost = false;  // sends kept failing: the next carrier test ends the call
   int emptyNames = 0;
   int wrongPasswords = 0;
@@ -63,6 +65,9 @@ struct CallState {
   bool inBulletins = false;
   bool inAutoMsgMenu = false;
   bool inMatrix = false;
+  bool inDoorMenu = false;
+
+  int matrixWrongKeys = 0;  // wrong keys at the matrix prompt since its screen was drawn
   bool newUserInProgress = false;
   bool fromInfoMenu = false;
   bool pagerOffFlow = false;
@@ -84,6 +89,7 @@ struct CallState {
   std::string lastCheckHourMinute;
 
   MessageState messages;
+  CurrentArea currentArea;
   ChatState chat;
 };
 

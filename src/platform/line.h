@@ -41,6 +41,10 @@ class Line {
   // nobody rings. A line on a wire has nobody to take: its caller is on it already.
   virtual bool CallersArrive() const { return false; }
   virtual bool TakeCaller() { return false; }
+
+  // The device a program opens for itself while the node has the port closed (a serial
+  // line released to a door), or empty when there is none (TCP lines).
+  virtual std::string DevicePath() const { return ""; }
 };
 
 struct LineOptions {

@@ -45,4 +45,6 @@ int PortLine::DeviceFd() const { return backend_ ? backend_->DeviceFd() : -1; }
 bool PortLine::CallersArrive() const { return backend_ && backend_->CallersArrive(); }
 bool PortLine::TakeCaller() { return backend_ && backend_->TakeCaller(); }
 
+std::string PortLine::DevicePath() const { return backend_ ? backend_->DevicePath() : ""; }
+
 }  // namespace tolvan

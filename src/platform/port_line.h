@@ -27,6 +27,8 @@ class PortLine : public Line {
   bool CallersArrive() const override;
   bool TakeCaller() override;
 
+  std::string DevicePath() const override;
+
  private:
   std::unique_ptr<Line> backend_;
   std::string mapValue_;

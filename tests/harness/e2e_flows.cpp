@@ -59,7 +59,7 @@ bool ApplyUpToSave(TestCaller& caller, const Applicant& who, bool ansi) {
             Key(caller, "? [y/N] ", "y") && Key(caller, "[A/B]: ", "a") &&
             Answer(caller, "[Enter Your Computer Type]", "Linux Box") &&
             Answer(caller, "[Enter Your Address (PO/Box/House#)]", "1 Main Street") &&
-            Answer(caller, "[Please Enter Your City, State]", "Bergen, Norway") &&
+            Answer(caller, "[Please Enter Your City, State]", who.city) &&
             Answer(caller, "[Enter Your ZipCode]", "5003") &&
             Answer(caller, "[Enter Your Occupation]", "Tester") &&
             Answer(caller, "[Please Enter Your Birthdate]", "01-02-1970") &&
@@ -77,6 +77,10 @@ bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
 }
 
 bool ReachMainMenu(TestCaller& caller, bool newUser) {
+  return ReachMailCheck(caller, newUser) && Await(caller, kMainPrompt);
+}
+
+bool ReachMailCheck(TestCaller& caller, bool newUser) {
   if (newUser) {
     if (!Key(caller, "Press Any Key...", "x")) return false;
     if (!PassPause(caller)) return false;  // FEEDBACK
@@ -86,7 +90,7 @@ bool ReachMainMenu(TestCaller& caller, bool newUser) {
          Key(caller, "Hit A Key", "x") &&                         // system statistics
          Key(caller, "Hit A Key", "x") &&                         // your status
          Key(caller, "Hit A Key", "x") &&                         // the auto-message
-         Await(caller, "Checking Your MailBox..") && Await(caller, kMainPrompt);
+         Await(caller, "Checking Your MailBox..");
 }
 
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password) {

@@ -13,6 +13,7 @@ struct Applicant {
   std::string name = "Jane Doe";
   std::string password = "SECRET7";
   std::string phone = "5551234567";
+  std::string city = "Bergen, Norway";
   bool ibmCharacters = true;
 };
 
@@ -30,6 +31,8 @@ bool Apply(TestCaller& caller, const Applicant& who, bool ansi = true);
 bool ApplyUpToSave(TestCaller& caller, const Applicant& who, bool ansi = true);
 // From "Your User Number Is" (or a correct password) to the main menu prompt.
 bool ReachMainMenu(TestCaller& caller, bool newUser);
+// The same as far as the mail check, for a log-on that goes on to the bulletins.
+bool ReachMailCheck(TestCaller& caller, bool newUser);
 // A known caller's name (or number) and password at the prompt, then on to the main menu.
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
 // G, then Y: the call ends.

@@ -184,6 +184,14 @@ void TestBoard::Write(const std::string& relative, const std::string& text) cons
   WriteWhole(path, text);
 }
 
+void TestBoard::SetConfigLine(const std::string& file, int number, const std::string& value) {
+  fs::path path = FindFile(dir_, file);
+  std::string lineEnd;
+  std::vector<std::string> lines = SplitLines(ReadWhole(path), lineEnd);
+  if (number >= 1 && static_cast<size_t>(number) <= lines.size()) lines[number - 1] = value;
+  WriteWhole(path, JoinLines(lines, lineEnd));
+}
+
 void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   fs::path path = FindFile(dir_, "system.cnf");
   std::string lineEnd;
