@@ -1,7 +1,10 @@
 #include "sysop/drop_to_dos.h"
 
+#include "doors/line_handover.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "modem/modem_line.h"
+#include "platform/files.h"
 #include "platform/programs.h"
 
 namespace tolvan {
@@ -38,15 +41,36 @@ bool PasswordGiven(Node& node) {
   }
 }
 
-int RunShell(Node& node) {
+// DROPDOSR through the command interpreter with the caller's line as its terminal; the
+// sysop's screen follows the session. The port is given up for the time and opened again
+// as the call was answered.
+ProgramResult RunRemoteShell(Node& node) {
   ProgramContext context = MakeProgramContext(node);
-  if (node.call.localMode) {
-    context.takesTerminal = true;
-    context.terminalNotice = kNotice;
-    return RunCommandFile(context, "DROPDOSL");
+  context.mirror = [&node](std::string_view bytes) {
+    node.localAnsi.Feed(bytes);
+    node.console.Refresh();
+  };
+  const std::string file = node.HomePath("\\bin\\DROPDOSR");
+  ProgramResult result;
+  if (!FileExists(file)) return result;
+  ReleaseLine(node);
+  result = RunOnLine(context, {"/bin/sh", file}, node.line);
+  if (result.end == ProgramEnd::CarrierLost) node.call.lineLost = true;
+  ReopenPort(node, RetakePortText(node.config, node.call.savedSpeed));
+  return result;
+}
+
+// The exit status, or -1 when the shell could not be started.
+int RunShell(Node& node) {
+  if (!node.call.localMode) {
+    const ProgramResult result = RunRemoteShell(node);
+    EndCallAfter(node, "DROPDOSR", result.end);
+    return result.end == ProgramEnd::Missing ? -1 : result.status;
   }
-  // The caller's line is the shell's terminal while it runs; the line stays open.
-  return RunCommandFile(context, "DROPDOSR", &node.line);
+  ProgramContext context = MakeProgramContext(node);
+  context.takesTerminal = true;
+  context.terminalNotice = kNotice;
+  return RunCommandFile(context, "DROPDOSL");
 }
 
 }  // namespace

@@ -103,6 +103,27 @@ TEST(SysopMenu, TheRemoteShellOpensBehindTheDosPasswordOnTheCallersLine) {
   EXPECT_TRUE(LogOffFromMainMenu(sysop));
 }
 
+TEST(SysopMenu, HangingUpInTheRemoteShellEndsTheCall) {
+  TestBoard board;
+  AddUsers(board);
+  board.StartNode({"NODE1"});
+  {
+    TestCaller sysop(board.Port());
+    ASSERT_TRUE(PassBanner(sysop) && PassDetection(sysop));
+    ASSERT_TRUE(LogOnAsSysop(sysop, "1", "OPENUP"));
+    sysop.Type("*");
+    ASSERT_TRUE(sysop.WaitFor("SysOp Menu/?=Help"));
+    sysop.Type("d");
+    ASSERT_TRUE(sysop.WaitFor("Drop To Dos Password"));
+    sysop.Type("DOSDEMO");
+    sysop.Enter();
+    ASSERT_TRUE(sysop.WaitFor("Type exit to return to the board."));
+  }
+  EXPECT_TRUE(LogShows(board, "node1.log", "Call Ended At"));
+  TestCaller next(board.Port(), {.connectTimeoutMs = 15000});
+  EXPECT_TRUE(next.WaitFor("...[Hit Enter]...", 15000));
+}
+
 // The sysop's console in tmux with a caller logged on over telnet.
 class SysopConsole : public ::testing::Test {
  protected:
