@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/input.h"
+#include "platform/keyboard_wait.h"
 
 namespace tolvan {
 
@@ -15,7 +16,7 @@ constexpr int kDelete = 127;
 // The next key without waiting: a byte from the caller wins over the local keyboard.
 std::string NextKey(Node& node) {
   CallState& call = node.call;
-  if (!call.localMode && node.line.ByteWaiting()) {
+  if (!call.localMode && !call.localKeysOnly && node.line.ByteWaiting()) {
     int byte = node.line.ReadByte();
     if (byte >= 0) {
       call.keyWasLocal = false;
@@ -54,7 +55,7 @@ std::string TakeLocalKey(Node& node) {
 
 bool KeyWaiting(Node& node) {
   CallState& call = node.call;
-  if (!call.localMode && node.line.ByteWaiting()) return true;
+  if (!call.localMode && !call.localKeysOnly && node.line.ByteWaiting()) return true;
   if (call.heldLocalKey.empty()) call.heldLocalKey = node.console.ReadKey();
   return !call.heldLocalKey.empty();
 }
@@ -74,7 +75,11 @@ std::string PollKey(Node& node) {
     }
     ++call.idlePolls;
     if (call.localMode) DropLineInput(node);
-    node.line.Wait(node.settings.pollMs, node.console.InputFd());
+    // Bytes left unread in the line would end every wait of the line at once.
+    if (call.localKeysOnly && node.console.InputFd() >= 0)
+      WaitForKeyboard(node.console.InputFd(), node.settings.pollMs);
+    else
+      node.line.Wait(node.settings.pollMs, node.console.InputFd());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "modem/console_screen.h"
 #include "modem/modem_line.h"
 #include "platform/console.h"
+#include "sysop/node_log_view.h"
 
 namespace tolvan {
 
@@ -47,15 +48,16 @@ void LocalLogon(Node& node) {
   ConnectionBanner(node);
 }
 
-// The node log viewer belongs to the sysop tools; until it is wired the node starts afresh,
-// as it does when the sysop leaves the viewer.
-[[noreturn]] void ShowSystemLog(Node& node) {
-  node.screen().Clear();
-  node.call.ansi = true;
-  node.call.localMode = true;
-  node.call.connectSpeed = "9600";
-  node.call.connectSpeedValue = 9600;
-  throw RestartNode{};
+// The node log on the console; the waiting console is drawn again afterwards.
+void ShowSystemLog(Node& node, int highlight, const std::string& modemReply) {
+  BrowseNodeLog(node);
+  DrawConsoleFrame(node);
+  DrawActiveNodeBox(node);
+  DrawConsoleValues(node);
+  DrawModemStatusBox(node);
+  ShowModemReply(node, modemReply);
+  DrawStatusBox(node, kStatusWaiting);
+  DrawCommandsBox(node, highlight);
 }
 
 [[noreturn]] void Quit(Node& node) {
@@ -65,7 +67,8 @@ void LocalLogon(Node& node) {
 }
 
 // Runs a console command; false when the key names none and the waiting goes on.
-bool RunCommand(Node& node, ConsoleCommand command, Waited& result) {
+bool RunCommand(Node& node, ConsoleCommand command, Waited& result, int highlight,
+                const std::string& modemReply) {
   switch (command) {
     case ConsoleCommand::None:
       return false;
@@ -84,7 +87,8 @@ bool RunCommand(Node& node, ConsoleCommand command, Waited& result) {
       result = Waited::Connected;
       return true;
     case ConsoleCommand::SystemLog:
-      ShowSystemLog(node);
+      ShowSystemLog(node, highlight, modemReply);
+      return false;
     case ConsoleCommand::Quit:
       Quit(node);
     default:
@@ -108,7 +112,7 @@ int IdleWaitMs(Node& node) {
 }
 
 // The idle loop: the event time, a local key, the modem, in that order.
-Waited WaitForCall(Node& node) {
+Waited WaitForCall(Node& node, const std::string& modemReply) {
   int highlight = kFirstItemRow;
   DrawCommandsBox(node, highlight);
   for (;;) {
@@ -132,7 +136,7 @@ Waited WaitForCall(Node& node) {
     const ConsoleCommand command = IsEnter(key) ? CommandForRow(highlight) : CommandForKey(key);
     if (IsEnter(key) && command == ConsoleCommand::InitModem) DrawCommandsBox(node, highlight);
     Waited result;
-    if (RunCommand(node, command, result)) return result;
+    if (RunCommand(node, command, result, highlight, modemReply)) return result;
   }
 }
 
@@ -190,9 +194,10 @@ bool InitialiseOnce(Node& node) {
   node.WriteLog("% Displayed System Status %");
   WriteBootBox(node);
   DrawModemStatusBox(node);
-  ShowModemReply(node, "[" + CollectModemReplies(node) + "]");
+  const std::string modemReply = "[" + CollectModemReplies(node) + "]";
+  ShowModemReply(node, modemReply);
   DrawStatusBox(node, kStatusWaiting);
-  return WaitForCall(node) == Waited::Connected;
+  return WaitForCall(node, modemReply) == Waited::Connected;
 }
 
 }  // namespace

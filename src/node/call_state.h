@@ -2,6 +2,7 @@
 // The state of the current call, one per node, cleared at every recycle.
 #include <string>
 
+#include "node/chat_state.h"
 #include "node/current_area.h"
 #include "node/message_state.h"
 
@@ -41,6 +42,11 @@ struct CallState {
   bool newUser = false;  // the caller has just completed the new-user application
   bool logonCompleted = false;  // past the name, password and application: the full idle time
 
+  bool systemPasswordGiven = false;  // a sysop-level caller passed the system password
+  // After the sysop switched the call to another user's record: the user whose extension
+  // (counters, minutes) the call still holds. 0 while the call runs as its own caller.
+  int extensionOwner = 0;
+
   // Input
   std::string lineBuffer;
   std::string lastKey;
@@ -49,6 +55,7 @@ struct CallState {
   bool inputUpperCase = false;
   bool inputWordCaps = false;
   bool inputMasked = false;
+  bool localKeysOnly = false;  // a sysop tool at the console: the caller's keys wait unread
   bool codeKeyHeld = false;
   bool codeHandled = false;
 
@@ -85,6 +92,7 @@ struct CallState {
 
   MessageState messages;
   CurrentArea currentArea;
+  ChatState chat;
 };
 
 }  // namespace tolvan

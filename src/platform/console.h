@@ -27,6 +27,10 @@ inline const std::string kUp("\0H", 2);
 inline const std::string kDown("\0P", 2);
 inline const std::string kLeft("\0K", 2);
 inline const std::string kRight("\0M", 2);
+inline const std::string kPageUp("\0I", 2);
+inline const std::string kPageDown("\0Q", 2);
+inline const std::string kHome("\0G", 2);
+inline const std::string kEnd("\0O", 2);
 }  // namespace keys
 
 class Console {

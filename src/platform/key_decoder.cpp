@@ -34,6 +34,14 @@ std::string KeyCode(uint32_t code) {
       return keys::kLeft;
     case KEY_RIGHT:
       return keys::kRight;
+    case KEY_PPAGE:
+      return keys::kPageUp;
+    case KEY_NPAGE:
+      return keys::kPageDown;
+    case KEY_HOME:
+      return keys::kHome;
+    case KEY_END:
+      return keys::kEnd;
     case KEY_ENTER:
       return std::string(1, keys::kEnter);
     case KEY_BACKSPACE:

@@ -137,6 +137,12 @@ class TerminalHandOver {
     sigaction(SIGINT, &ignore, &oldInt_);
     sigaction(SIGQUIT, &ignore, &oldQuit_);
     if (console_ != nullptr) console_->Suspend();
+    // The console's own screen is gone while the program has the terminal.
+    if (console_ != nullptr && !console_->Headless() && !ctx.terminalNotice.empty()) {
+      const std::string notice = "\r\n" + ctx.terminalNotice + "\r\n";
+      const ssize_t written = ::write(STDOUT_FILENO, notice.data(), notice.size());
+      (void)written;  // a notice that does not show stops nothing
+    }
   }
   ~TerminalHandOver() {
     if (!active_) return;

@@ -20,6 +20,7 @@ struct ProgramContext {
   std::string speed;    // connect speed text
   Console* console = nullptr;  // suspended while the program runs, resumed afterwards
   bool takesTerminal = false;  // the program uses the sysop's terminal (shell, editor)
+  std::string terminalNotice;  // printed on the sysop's terminal once it is handed over
   // A program on the caller's line is ended when this passes (MonotonicMs; 0 for no limit):
   // the end of the caller's time.
   long long deadlineMs = 0;

@@ -37,6 +37,7 @@ void AskSystemPassword(Node& node) {
     node.call.kicked = node.call.keyWasLocal;
     TerminateCall(node);
   }
+  node.call.systemPasswordGiven = true;
 }
 
 // The key asked for before the bulletin area, which then starts with its list screen.

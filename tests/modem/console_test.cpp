@@ -149,11 +149,16 @@ TEST(ConsoleTest, InitModemChatToggleAndSystemLog) {
               before && std::string(before) == "Yes\r\n" ? "No\r\n" : "Yes\r\n");
   }
   {
+    // The system log is shown on the console; leaving it goes back to the waiting.
     ModemBench b;
-    b.Key("S");
-    EXPECT_THROW(InitialiseModem(b.node), RestartNode);
-    EXPECT_TRUE(b.node.call.localMode);
+    b.Then([&b] {
+      b.console.Press("S");
+      b.console.Press(kEsc);
+      b.console.Press(kEsc);
+    });
+    EXPECT_THROW(InitialiseModem(b.node), QuitProgram);
     EXPECT_EQ(b.CountSent("ATA\r"), 0);
+    EXPECT_EQ(b.CountSent("ATE0V0\r"), 1);
   }
 }
 
