@@ -24,6 +24,7 @@
 #include "node/dispatcher.h"
 #include "node/node.h"
 #include "node/start_node.h"
+#include "platform/charset_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/port_line.h"
@@ -77,6 +78,7 @@ void LoadSettings(Node& node, PortLine& port) {
   options.connectCode = node.settings.connectCode;
   options.escapeGuardMs = static_cast<int>(node.settings.escapeGuardMs * node.settings.timeScale);
   options.ringIntervalMs = node.settings.ringIntervalMs;
+  options.homeDir = node.config.homeDir.empty() ? node.workDir : node.config.homeDir;
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);
@@ -177,11 +179,12 @@ int main(int argc, char** argv) {
   SystemSettings settings = LoadSystemSettings(workDir);
   auto clock = MakeSystemClock(settings.timeScale, settings.clockStart);
   PortLine port;
+  CharsetLine line(port);
   int status = 0;
   std::string message;
   {
     auto console = MakeConsole(commandLine.headless);
-    Node node(port, *console, *clock, workDir);
+    Node node(line, *console, *clock, workDir);
     node.commandLine = commandLine;
     WirePlaces(node);
     status = RunNode(node, port, message);

@@ -23,6 +23,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 template <typename T>
 void SetNumber(T& field, const std::string& value) {
   T parsed{};
@@ -65,6 +70,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"passwordOpsLimit", [&](auto& v) { SetNumber(s.passwordOpsLimit, v); }},
       {"passwordMemLimitKb", [&](auto& v) { SetNumber(s.passwordMemLimitKb, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
+      {"callerCharset", [&](auto& v) { s.callerCharset = Lower(v); }},
   };
   if (IsPortName(key)) {
     s.portMap[Upper(key)] = value;

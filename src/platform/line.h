@@ -7,6 +7,15 @@
 
 namespace tolvan {
 
+// What a line learns of the caller's terminal from its protocol, before any probe.
+struct LinePeer {
+  std::string terminalType;  // telnet TTYPE or the SSH pty's TERM; empty when not told
+  int columns = 0;           // the SSH pty's window size; 0 when not told
+  int rows = 0;
+  std::string userName;  // the SSH user name; empty on other lines
+  bool utf8Terminal = false;  // the line's own terminal decodes UTF-8 (the web page)
+};
+
 class Line {
  public:
   virtual ~Line() = default;
@@ -34,6 +43,14 @@ class Line {
   // A descriptor an external program may use directly as its stdin/stdout, or -1 when the
   // node must relay the bytes (TCP lines).
   virtual int DeviceFd() const { return -1; }
+
+  virtual LinePeer Peer() const { return {}; }
+  // The caller's terminal decodes UTF-8: CP437 sent is translated and UTF-8 typed is decoded
+  // back (lines that do not translate ignore it). Transparent bytes are never translated...
+  virtual void SetUtf8(bool) {}
+  virtual bool Utf8() const { return false; }
+  // ...unless the program that owns the line talks text (a door) rather than a protocol.
+  virtual void SetTextRelay(bool) {}
 };
 
 struct LineOptions {
@@ -41,10 +58,11 @@ struct LineOptions {
   int escapeGuardMs = 1000;        // guard time around the three escape characters
   int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
   int writeTimeoutMs = 5000;       // longest wait for a slow caller to take a send
+  std::string homeDir = ".";       // the board's home: the SSH host key lives here
 };
 
-// Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT" or a
-// device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
+// Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT",
+// "ssh:ADDR:PORT", "web:ADDR:PORT" or a device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
 std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& options);
 
 }  // namespace tolvan

@@ -42,5 +42,6 @@ void PortLine::SetTransparent(bool on) {
 }
 
 int PortLine::DeviceFd() const { return backend_ ? backend_->DeviceFd() : -1; }
+LinePeer PortLine::Peer() const { return backend_ ? backend_->Peer() : LinePeer{}; }
 
 }  // namespace tolvan

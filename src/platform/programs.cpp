@@ -158,6 +158,13 @@ struct FdScope {
   int fd = -1;
 };
 
+// A door's text is translated for the caller only while it runs.
+struct TextRelayScope {
+  TextRelayScope(Line& l, bool on) : line(l) { line.SetTextRelay(on); }
+  ~TextRelayScope() { line.SetTextRelay(false); }
+  Line& line;
+};
+
 int RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) {
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
@@ -172,6 +179,7 @@ int RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) {
   }
   if (!pid) return -1;
   ChildProcess child(*pid, true);
+  TextRelayScope text(line, ctx.talksText);
   RelayProgram(line, node.fd, child);
   return child.ExitStatus();
 }

@@ -17,6 +17,9 @@ struct ProgramContext {
   std::string speed;    // connect speed text
   Console* console = nullptr;  // suspended while the program runs, resumed afterwards
   bool takesTerminal = false;  // the program uses the sysop's terminal (shell, editor)
+  // The relayed program talks CP437 text (a door), not a transfer protocol: a UTF-8 caller
+  // gets its output translated. Transfers leave it false and pass 8-bit clean.
+  bool talksText = false;
 };
 
 // Runs `argv[0]` from <homeDir>/bin (or an absolute path) with the rest as arguments and

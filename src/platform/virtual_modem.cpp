@@ -33,15 +33,40 @@ std::string Normalised(std::string_view text) {
 
 }  // namespace
 
-VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options)
-    : address_(address), options_(options), codec_(framing, TelnetSide::Node) {
+VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options,
+                           std::unique_ptr<LinkProtocol> protocol)
+    : address_(address), options_(options), codec_(framing, TelnetSide::Node),
+      protocol_(std::move(protocol)) {
   options_.ringIntervalMs = std::max(options_.ringIntervalMs, kMinRingMs);
   options_.escapeGuardMs = std::max(options_.escapeGuardMs, 0);
 }
 
 VirtualModem::~VirtualModem() {
   StopListening();
-  if (connFd_ >= 0) close(connFd_);
+  if (connFd_ >= 0) CloseLink();
+}
+
+LinePeer VirtualModem::Peer() const {
+  if (protocol_ && connFd_ >= 0) return protocol_->Peer();
+  LinePeer peer;
+  peer.terminalType = codec_.TerminalType();
+  return peer;
+}
+
+long VirtualModem::ReadLink(char* buffer, size_t max) {
+  return protocol_ ? protocol_->Read(buffer, max) : ReadSome(connFd_, buffer, max);
+}
+
+size_t VirtualModem::SendLink(std::string_view bytes) {
+  return protocol_ ? protocol_->Send(bytes) : SendSome(connFd_, bytes);
+}
+
+void VirtualModem::CloseLink() {
+  if (protocol_)
+    protocol_->Close();
+  else
+    close(connFd_);
+  connFd_ = -1;
 }
 
 void VirtualModem::Open(const std::string&) {
@@ -157,7 +182,7 @@ void VirtualModem::Service() {
   if (connFd_ >= 0) ReadCaller();
   if (connFd_ >= 0 && !codec_.Output().empty()) {
     try {
-      codec_.Output().erase(0, SendSome(connFd_, codec_.Output()));
+      codec_.Output().erase(0, SendLink(codec_.Output()));
     } catch (const CarrierLost&) {
       DropConnection();
     }
@@ -188,6 +213,8 @@ void VirtualModem::StopListening() {
 void VirtualModem::Accept() {
   int fd = AcceptTcp(listenFd_);
   if (fd < 0) return;
+  // A page request or a client that never finishes its opening does not ring.
+  if (protocol_ && !protocol_->Open(fd)) return;
   // A ringing node takes no more callers, so the next one reaches a free node.
   StopListening();
   connFd_ = fd;
@@ -201,7 +228,7 @@ void VirtualModem::ReadCaller() {
   char buffer[4096];
   while (connFd_ >= 0 && codec_.HasRoom()) {
     size_t room = TelnetCodec::kBufferCap - codec_.InputSize();
-    long n = ReadSome(connFd_, buffer, std::min(sizeof buffer, room));
+    long n = ReadLink(buffer, std::min(sizeof buffer, room));
     if (n == 0) return;
     if (n < 0) {
       DropConnection();
@@ -214,8 +241,7 @@ void VirtualModem::ReadCaller() {
 }
 
 void VirtualModem::DropConnection() {
-  if (connFd_ >= 0) close(connFd_);
-  connFd_ = -1;
+  if (connFd_ >= 0) CloseLink();
   state_ = State::Idle;
   escapes_ = 0;
   codec_.Reset();
@@ -322,7 +348,7 @@ void VirtualModem::Flush(int timeoutMs) {
   std::string& out = codec_.Output();
   while (!out.empty()) {
     try {
-      out.erase(0, SendSome(connFd_, out));
+      out.erase(0, SendLink(out));
     } catch (const CarrierLost&) {
       DropConnection();
       throw;
