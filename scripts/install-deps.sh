@@ -4,7 +4,7 @@
 set -eu
 
 packages="libtelnet-dev libsodium-dev libncurses-dev libgtest-dev libbenchmark-dev cmake g++ \
-pkg-config make lrzsz unzip tmux telnet python3"
+pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client"
 
 missing=""
 for p in $packages; do
