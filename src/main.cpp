@@ -70,6 +70,22 @@ void WirePlaces(Node& node) {
   WireSysop(node);
 }
 
+// The web page's note on the other ways in: the first telnet and SSH lines of the port map.
+std::string OtherWaysToCall(const SystemSettings& settings) {
+  std::string telnet, ssh;
+  for (const auto& [port, value] : settings.portMap) {
+    size_t colon = value.rfind(':');
+    if (colon == std::string::npos) continue;
+    std::string host = value.substr(value.find(':') + 1, colon - value.find(':') - 1);
+    if (telnet.empty() && value.starts_with("telnet:"))
+      telnet = "telnet " + host + " " + value.substr(colon + 1);
+    if (ssh.empty() && value.starts_with("ssh:"))
+      ssh = "ssh -p " + value.substr(colon + 1) + " guest@" + host;
+  }
+  if (!telnet.empty() && !ssh.empty()) return telnet + "  or  " + ssh;
+  return telnet + ssh;
+}
+
 // Identity values and platform settings, read again at every start.
 void LoadSettings(Node& node, PortLine& port) {
   node.settings = LoadSystemSettings(node.workDir);
@@ -79,6 +95,9 @@ void LoadSettings(Node& node, PortLine& port) {
   options.escapeGuardMs = static_cast<int>(node.settings.escapeGuardMs * node.settings.timeScale);
   options.ringIntervalMs = node.settings.ringIntervalMs;
   options.homeDir = node.config.homeDir.empty() ? node.workDir : node.config.homeDir;
+  options.webFolder = node.settings.webFolder;
+  options.bbsName = node.settings.identity.bbsName;
+  options.otherWays = OtherWaysToCall(node.settings);
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);

@@ -71,6 +71,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"passwordMemLimitKb", [&](auto& v) { SetNumber(s.passwordMemLimitKb, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"callerCharset", [&](auto& v) { s.callerCharset = Lower(v); }},
+      {"webFolder", [&](auto& v) { s.webFolder = v; }},
   };
   if (IsPortName(key)) {
     s.portMap[Upper(key)] = value;

@@ -59,6 +59,9 @@ struct LineOptions {
   int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
   int writeTimeoutMs = 5000;       // longest wait for a slow caller to take a send
   std::string homeDir = ".";       // the board's home: the SSH host key lives here
+  std::string webFolder;           // the web terminal's page files; empty: the built-in folder
+  std::string bbsName;             // the web page's title
+  std::string otherWays;           // the web page's note on calling by telnet or SSH
 };
 
 // Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT",
