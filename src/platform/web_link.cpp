@@ -46,6 +46,10 @@ std::string ReadHead(int fd, std::string& rest, bool& tooLong) {
   char buffer[4096];
   for (;;) {
     size_t end = RequestHeadEnd(got);
+    if (end != std::string::npos && end > kMaxRequestHead + 4) {
+      tooLong = true;
+      return "";
+    }
     if (end != std::string::npos) {
       rest = got.substr(end);
       return got.substr(0, end);
