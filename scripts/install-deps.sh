@@ -4,7 +4,8 @@
 set -eu
 
 packages="libtelnet-dev libsodium-dev libncurses-dev libgtest-dev libbenchmark-dev cmake g++ \
-pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client"
+pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwslay-dev libssl-dev \
+chromium"
 
 missing=""
 for p in $packages; do
@@ -13,7 +14,26 @@ for p in $packages; do
   fi
 done
 
+# Node.js may come from elsewhere with npm inside it; Debian's packages only when it is absent.
+if ! command -v npm >/dev/null 2>&1; then
+  missing="$missing nodejs npm"
+fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The web terminal's xterm.js and the browser test's puppeteer-core, exactly as locked.
+npm_folders() {
+  for folder in "$root/web" "$root/tests/web"; do
+    if [ ! -f "$folder/node_modules/.package-lock.json" ] ||
+      [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
+      echo "install-deps: npm ci in $folder"
+      (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
+}
+
 if [ -z "$missing" ]; then
+  npm_folders
   exit 0
 fi
 
@@ -31,3 +51,4 @@ export DEBIAN_FRONTEND=noninteractive
 $run apt-get update -q
 # shellcheck disable=SC2086
 $run apt-get install -y -q --no-install-recommends $missing
+npm_folders
