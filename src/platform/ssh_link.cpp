@@ -79,6 +79,7 @@ class SshLink : public LinkProtocol {
       throw CarrierLost("the SSH channel is closed");
     int n = ssh_channel_write(channel_, bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (n == SSH_ERROR) throw CarrierLost("the SSH connection broke");
+    if (n < 0) n = 0;  // SSH_AGAIN: nothing taken this time
     if (n == 0) {
       pollfd p{ssh_get_fd(session_), POLLIN, 0};
       ::poll(&p, 1, kWindowWaitMs);

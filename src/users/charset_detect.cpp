@@ -50,7 +50,12 @@ bool ProbeUtf8(Node& node, const CursorReport& before) {
 void DetectCharset(Node& node) {
   node.line.SetUtf8(false);
   const LinePeer peer = node.line.Peer();
-  if (!peer.userName.empty()) node.WriteLog("-SSH User: " + peer.userName);
+  if (!peer.userName.empty()) {
+    std::string terminal = peer.terminalType.empty() ? "no pty" : peer.terminalType;
+    if (peer.columns > 0)
+      terminal += " " + std::to_string(peer.columns) + "x" + std::to_string(peer.rows);
+    node.WriteLog("-SSH User: " + peer.userName + " (" + terminal + ")");
+  }
   if (node.call.localMode) return;
   const std::string& setting = node.settings.callerCharset;
   if (setting == "utf8") return Decide(node, true, "Forced");

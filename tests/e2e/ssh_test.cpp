@@ -49,7 +49,7 @@ TEST_F(SshLines, TheOpenSshClientAppliesAndFindsTheSameHostKeyAfterARestart) {
     ASSERT_TRUE(LogOffFromMainMenu(caller));  // the node closes the channel
     EXPECT_NE(ssh.Wait(5000), -1) << "the client stayed connected";
   }
-  EXPECT_TRUE(LogShows(board, "node1.log", "-SSH User: caller"));
+  EXPECT_TRUE(LogShows(board, "node1.log", "-SSH User: caller (xterm-256color"));
   EXPECT_TRUE(LogShows(board, "node1.log", "-Charset UTF-8 (Detected)"));
   EXPECT_TRUE(Contains(board.Read("user/1.dat"), "Jane Doe\r\n"));
 
