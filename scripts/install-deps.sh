@@ -4,8 +4,10 @@
 set -eu
 
 packages="libtelnet-dev libsodium-dev libncurses-dev libgtest-dev libbenchmark-dev cmake g++ \
-pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwslay-dev libssl-dev \
-chromium"
+pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwslay-dev libssl-dev"
+# Only the browser test needs it, and not every distribution has it under this name: a failed
+# install leaves that test skipped.
+optional="chromium"
 
 missing=""
 for p in $packages; do
@@ -32,7 +34,14 @@ npm_folders() {
   done
 }
 
-if [ -z "$missing" ]; then
+optional_missing=""
+for p in $optional; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    optional_missing="$optional_missing $p"
+  fi
+done
+
+if [ -z "$missing" ] && [ -z "$optional_missing" ]; then
   npm_folders
   exit 0
 fi
@@ -46,9 +55,17 @@ else
   exit 1
 fi
 
-echo "install-deps: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
 $run apt-get update -q
-# shellcheck disable=SC2086
-$run apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "install-deps: installing$missing"
+  # shellcheck disable=SC2086
+  $run apt-get install -y -q --no-install-recommends $missing
+fi
+if [ -n "$optional_missing" ]; then
+  echo "install-deps: installing$optional_missing"
+  # shellcheck disable=SC2086
+  $run apt-get install -y -q --no-install-recommends $optional_missing ||
+    echo "install-deps:$optional_missing not installed; the browser test will be skipped" >&2
+fi
 npm_folders

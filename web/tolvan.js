@@ -16,6 +16,11 @@
   };
 
   const status = document.getElementById("status");
+  if (typeof Terminal === "undefined") {
+    status.textContent =
+      "This board's web terminal is not installed (scripts/install-deps.sh installs it).";
+    return;
+  }
   const term = new Terminal({
     cols: 80,
     rows: 25,
