@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "harness/fake_line.h"
+#include "harness/test_node.h"
 #include "platform/charset_line.h"
+#include "platform/programs.h"
 
 namespace tolvan::test {
 namespace {
@@ -98,6 +100,30 @@ TEST_F(CharsetLineTest, TransfersPassUnchangedAndDoorsAreTranslated) {
   line.SetTransparent(false);
   line.Write("\xCD");
   EXPECT_EQ(port.TakeSent(), "\u2550");
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+// A program behind the relayed line to a UTF-8 caller: a door's CP437 text is translated, a
+// transfer's bytes are not.
+TEST(CharsetRelay, DoorTextIsTranslatedTransfersAreNot) {
+  TempDir home;
+  ProgramContext ctx;
+  ctx.homeDir = home.path();
+  for (bool door : {true, false}) {
+    FakeLine port;
+    CharsetLine line(port);
+    line.SetUtf8(true);
+    ctx.talksText = door;
+    EXPECT_EQ(RunProgram(ctx, {"/usr/bin/printf", "\\311\\315\\030"}, &line), 0);
+    EXPECT_EQ(port.TakeSent(), door ? "\u2554\u2550\x18" : "\xC9\xCD\x18") << door;
+    line.Write("\xBB");  // the node's own text afterwards
+    EXPECT_EQ(port.TakeSent(), "\u2557");
+  }
 }
 
 }  // namespace
