@@ -22,6 +22,7 @@ constexpr int kResponseMs = 5000;          // longest wait for a browser to take
 constexpr size_t kMaxMessage = 64 * 1024;  // a longer message from the page closes the call
 constexpr size_t kMaxQueued = 256 * 1024;  // output held for a slow browser before waiting
 constexpr long long kPingMs = 30000;       // an idle call is pinged, for proxies
+constexpr long long kLingerMs = 200;       // a refused browser's time to read the refusal
 
 // Sends all of `bytes` within kResponseMs; false when the browser went or took too long.
 bool SendWhole(int fd, std::string_view bytes) {
@@ -67,6 +68,19 @@ std::string ReadHead(int fd, std::string& rest, bool& tooLong) {
   }
 }
 
+// Closing with unread request bytes would reset the connection and could lose the answer:
+// the browser gets a moment to see the end of it first.
+void CloseAfterAnswer(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  char buffer[4096];
+  const long long deadline = MonotonicMs() + kLingerMs;
+  for (long long left; (left = deadline - MonotonicMs()) > 0;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0 || ReadSome(fd, buffer, sizeof buffer) < 0) break;
+  }
+  ::close(fd);
+}
+
 class WebLink : public LinkProtocol {
  public:
   explicit WebLink(WebPageOptions options) : options_(std::move(options)) {}
@@ -86,8 +100,7 @@ class WebLink : public LinkProtocol {
       SendWhole(fd, ErrorResponse("431 Request Header Fields Too Large"));
     else if (!head.empty())
       SendWhole(fd, PageResponse(request ? &*request : nullptr, options_));
-    ::shutdown(fd, SHUT_WR);
-    ::close(fd);
+    CloseAfterAnswer(fd);
     return false;
   }
 
