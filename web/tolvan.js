@@ -34,24 +34,36 @@
   term.focus();
 
   const scheme = location.protocol === "https:" ? "wss://" : "ws://";
-  const socket = new WebSocket(scheme + location.host + "/ws");
-  socket.binaryType = "arraybuffer";
+  const retrySeconds = 20;
   const encoder = new TextEncoder();
-  let answered = false;
+  let socket = null;
 
-  socket.onopen = function () {
-    status.textContent = "Connected. Click the screen if your keys do not arrive.";
-  };
-  socket.onmessage = function (event) {
-    answered = true;
-    term.write(typeof event.data === "string" ? event.data : new Uint8Array(event.data));
-  };
-  socket.onclose = function () {
-    term.options.cursorBlink = false;
-    status.textContent = answered
-      ? "The call has ended. Reload the page to call again."
-      : "Every node is busy (or the board is not answering). Please try again in a few minutes.";
-  };
+  // A board whose nodes are all busy refuses the connection at once; the page says so and
+  // calls again a little later.
+  function call() {
+    socket = new WebSocket(scheme + location.host + "/ws");
+    socket.binaryType = "arraybuffer";
+    let answered = false;
+    socket.onopen = function () {
+      status.textContent = "Connected. Click the screen if your keys do not arrive.";
+    };
+    socket.onmessage = function (event) {
+      answered = true;
+      term.write(typeof event.data === "string" ? event.data : new Uint8Array(event.data));
+    };
+    socket.onclose = function () {
+      if (answered) {
+        term.options.cursorBlink = false;
+        status.textContent = "The call has ended. Reload the page to call again.";
+        return;
+      }
+      status.textContent = "Every node is busy (or the board is not answering). The page calls " +
+        "again in " + retrySeconds + " seconds.";
+      setTimeout(call, retrySeconds * 1000);
+    };
+  }
+  call();
+
   term.onData(function (data) {
     if (socket.readyState === WebSocket.OPEN) socket.send(encoder.encode(data));
   });

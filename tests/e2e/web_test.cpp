@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,10 +126,67 @@ pid_t StartBrowser(const std::vector<std::string>& args, const std::string& out)
   return pid;
 }
 
-TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no chromium (scripts/install-deps.sh)";
+// Waits for the browser script to end, meanwhile keeping `caller` (if any) read; its exit
+// status, or -1.
+int WaitBrowser(pid_t browser, TestCaller* caller, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    int status = 0;
+    if (waitpid(browser, &status, WNOHANG) == browser)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    if (caller)
+      caller->Drain(50);
+    else
+      usleep(50 * 1000);
+  }
+  kill(browser, SIGTERM);
+  waitpid(browser, nullptr, 0);
+  return -1;
+}
+
+bool BrowserMissing(std::string& why) {
+  if (!fs::exists("/usr/bin/chromium")) why = "no chromium (scripts/install-deps.sh)";
   if (!fs::exists(kPuppeteer) || !fs::exists(kXterm))
-    GTEST_SKIP() << "no npm packages (scripts/install-deps.sh)";
+    why = "no npm packages (scripts/install-deps.sh)";
+  return !why.empty();
+}
+
+TEST_F(WebLines, APageThatFindsEveryNodeBusySaysSo) {
+  std::string why;
+  if (BrowserMissing(why)) GTEST_SKIP() << why;
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+  pid_t browser =
+      StartBrowser({"busy", "http://127.0.0.1:" + std::to_string(webPort) + "/", board.Dir()},
+                   board.Path("browser.out"));
+  for (int waited = 0; waited < 30000 && !fs::exists(board.Path("page-open")); waited += 50)
+    usleep(50 * 1000);
+  ASSERT_TRUE(fs::exists(board.Path("page-open"))) << board.Read("browser.out");
+  // Another caller's WebSocket takes the only node.
+  const std::string upgrade =
+      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+  int other = ConnectTcp({"127.0.0.1", webPort});
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(SendSome(other, upgrade), upgrade.size());
+  std::string got;
+  char buffer[512];
+  for (int waited = 0; waited < 5000 && !Contains(got, "\r\n\r\n"); waited += 20) {
+    pollfd p{other, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      long n = ReadSome(other, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ASSERT_TRUE(got.starts_with("HTTP/1.1 101 ")) << got;
+  board.Write("node-taken", "");
+  EXPECT_EQ(WaitBrowser(browser, nullptr, 30000), 0) << board.Read("browser.out");
+  EXPECT_TRUE(Contains(board.Read("browser.out"), "Every node is busy"));
+  close(other);
+}
+
+TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
+  std::string why;
+  if (BrowserMissing(why)) GTEST_SKIP() << why;
   board.StartNode({"NODE1"});
   board.StartNode({"NODE2"});
   ASSERT_TRUE(WaitListening(webPort));
@@ -143,27 +201,22 @@ TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
   const std::string shot = TOLVAN_ARTIFACT_DIR "/web-welcome.png";
   fs::remove(shot);
   const std::string out = board.Path("browser.out");
-  pid_t browser = StartBrowser({"http://127.0.0.1:" + std::to_string(webPort) + "/", shot,
+  pid_t browser = StartBrowser({"call", "http://127.0.0.1:" + std::to_string(webPort) + "/", shot,
                                 "Wendy Web", "Tess Telnet", board.Dir()},
                                out);
   ASSERT_GT(browser, 0);
-  int status = -1;
   bool met = false;
   for (int waited = 0; waited < 90000 && !met; waited += 50) {
     telnet.Drain(50);
     met = fs::exists(board.Path("web-online"));
-    if (!met && waitpid(browser, &status, WNOHANG) == browser) break;
+    if (!met && waitpid(browser, nullptr, WNOHANG) == browser) break;
   }
   ASSERT_TRUE(met) << board.Read("browser.out");
   telnet.Type("w");
   EXPECT_TRUE(telnet.WaitFor("Wendy Web"));
   EXPECT_TRUE(telnet.WaitFor(kMainPrompt));
   board.Write("telnet-done", "");
-  for (int waited = 0; waited < 60000; waited += 50) {
-    telnet.Drain(50);
-    if (waitpid(browser, &status, WNOHANG) == browser) break;
-  }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << board.Read("browser.out");
+  ASSERT_EQ(WaitBrowser(browser, &telnet, 60000), 0) << board.Read("browser.out");
   const std::string report = board.Read("browser.out");
   EXPECT_TRUE(Contains(report, "\"title\":\"Tolvan Demo BBS\"")) << report;
   EXPECT_TRUE(Contains(report, "\u2554\u2550")) << report;  // the welcome box, drawn

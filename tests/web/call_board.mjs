@@ -1,20 +1,25 @@
-// A caller in headless Chromium: opens the board's web terminal, passes the banner, keeps a
-// screenshot of the welcome screen, applies as a new user, meets another caller in who's
-// online and logs off. Driven by the end-to-end test, which gives:
-//   node call_board.mjs URL SCREENSHOT NAME OTHER_NAME SYNC_DIR
-// SYNC_DIR/web-online is written once the browser caller has seen OTHER_NAME in who's
-// online; the script then waits for SYNC_DIR/telnet-done before it logs off.
+// A caller in headless Chromium, driven by the end-to-end tests:
+//   node call_board.mjs call URL SCREENSHOT NAME OTHER_NAME SYNC_DIR
+// opens the board's web terminal, passes the banner, keeps a screenshot of the welcome
+// screen, applies as a new user, meets another caller in who's online and logs off.
+// SYNC_DIR/web-online is written once it has seen OTHER_NAME in who's online; it then waits
+// for SYNC_DIR/telnet-done before it logs off.
+//   node call_board.mjs busy URL SYNC_DIR
+// opens the page, writes SYNC_DIR/page-open and holds its script until SYNC_DIR/node-taken
+// appears (the test has taken the only node meanwhile); then the page must say it is busy.
 import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
 import puppeteer from "puppeteer-core";
 
-const [url, screenshot, name, otherName, syncDir] = process.argv.slice(2);
+const mode = process.argv[2];
+const [url, screenshot, name, otherName, syncDir] =
+  mode === "busy" ? [process.argv[3], "", "", "", process.argv[4]] : process.argv.slice(3);
 const stepMs = 15000;
 
+// Failures are thrown, so the browser is closed whatever happens.
 function fail(message) {
-  console.error("call_board: " + message);
-  process.exit(1);
+  throw new Error(message);
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tolvan-chromium-"));
@@ -24,6 +29,37 @@ const args = [
   "--window-size=1000,720",
 ];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+
+async function waitForFile(file) {
+  const deadline = Date.now() + stepMs;
+  while (!fs.existsSync(path.join(syncDir, file))) {
+    if (Date.now() > deadline) fail("no " + file + " from the test");
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The page comes from the free node; its scripts (fetched beforehand, so no request of
+// theirs can meet the taken node) run only once the node is taken.
+async function busyPage(page) {
+  const scripts = {};
+  for (const name of ["/xterm/xterm.js", "/tolvan.js"])
+    scripts[name] = await (await fetch(new URL(name, url))).text();
+  await page.setRequestInterception(true);
+  page.on("request", async (request) => {
+    const name = new URL(request.url()).pathname;
+    if (!scripts[name]) return request.continue();
+    if (name === "/tolvan.js") {
+      fs.writeFileSync(path.join(syncDir, "page-open"), "");
+      await waitForFile("node-taken");
+    }
+    request.respond({ status: 200, contentType: "text/javascript", body: scripts[name] });
+  });
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(
+    () => /Every node is busy/.test(document.getElementById("status").textContent),
+    { timeout: stepMs }).catch(() => fail("the page did not say the board is busy"));
+  console.log(JSON.stringify({ busy: await page.$eval("#status", (e) => e.textContent) }));
+}
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -49,6 +85,17 @@ try {
     };
     window.WebSocket.OPEN = Native.OPEN;
   });
+  if (mode === "busy") await busyPage(page);
+  else await fullCall(page);
+} catch (error) {
+  console.error("call_board: " + error.message);
+  process.exitCode = 1;
+} finally {
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+async function fullCall(page) {
   await page.goto(url, { waitUntil: "load" });
   const title = await page.title();
 
@@ -116,17 +163,10 @@ try {
   await waitFor(otherName);
   await waitFor("Mins Left");
   fs.writeFileSync(path.join(syncDir, "web-online"), "");
-  const deadline = Date.now() + stepMs;
-  while (!fs.existsSync(path.join(syncDir, "telnet-done"))) {
-    if (Date.now() > deadline) fail("the telnet caller never looked");
-    await new Promise((r) => setTimeout(r, 50));
-  }
+  await waitForFile("telnet-done");
   await page.keyboard.type("g");
   await key("Are You Sure? [Y/n] ", "y");
   await page.waitForFunction(() => /call has ended/.test(document.getElementById("status").textContent),
                              { timeout: stepMs }).catch(() => fail("the call did not end"));
   console.log(JSON.stringify({ title, welcome }));
-} finally {
-  await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
