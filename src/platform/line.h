@@ -1,6 +1,7 @@
 #pragma once
 // The caller's line as a node sees it: a serial port with a Hayes modem behind it.
-// Backends: the virtual modem over TCP (telnet or raw) and a real serial port.
+// Backends: the virtual modem over TCP (telnet, raw, SSH or a web page's WebSocket) and a
+// real serial port.
 #include <memory>
 #include <string>
 #include <string_view>

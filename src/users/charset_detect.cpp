@@ -57,10 +57,11 @@ void DetectCharset(Node& node) {
     node.WriteLog("-SSH User: " + peer.userName + " (" + terminal + ")");
   }
   if (node.call.localMode) return;
+  // The web page's terminal decodes UTF-8 whatever the setting says.
+  if (peer.utf8Terminal) return Decide(node, true, "Web Terminal");
   const std::string& setting = node.settings.callerCharset;
   if (setting == "utf8") return Decide(node, true, "Forced");
   if (setting == "cp437") return Decide(node, false, "Forced");
-  if (peer.utf8Terminal) return Decide(node, true, "Web Terminal");
   if (IsCp437Terminal(peer.terminalType)) return Decide(node, false, "Terminal Type");
 
   SendToCaller(node, kCursorRequest);

@@ -107,6 +107,11 @@ TEST_F(CharsetTest, TheSettingForcesEitherWayAndTheSshUserIsLogged) {
   EXPECT_FALSE(line.utf8);
   EXPECT_EQ(line.sent, "");
   EXPECT_NE(dir.Read("node1.log").find("-SSH User: guest"), std::string::npos);
+
+  line.peer.utf8Terminal = true;  // the web page, even against the setting
+  DetectCharset(node);
+  EXPECT_TRUE(line.utf8);
+  EXPECT_EQ(node.call.charsetFound, "UTF-8 (Web Terminal)");
 }
 
 }  // namespace
