@@ -57,6 +57,28 @@ std::string Get(int port, const std::string& path) {
   return Ask(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
+// A bare WebSocket call: the upgrade, then what the node sends within `ms` (frames and all)
+// in `got`. The connection, or -1 when nobody listened.
+int OpenWebSocket(int port, std::string& got, int ms = 1000, const std::string& until = "") {
+  const std::string upgrade =
+      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+  int fd = ConnectTcp({"127.0.0.1", port});
+  if (fd < 0) return -1;
+  SendSome(fd, upgrade);
+  char buffer[4096];
+  const std::string& wanted = until.empty() ? std::string("\r\n\r\n") : until;
+  for (int waited = 0; waited < ms && !Contains(got, wanted); waited += 20) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      long n = ReadSome(fd, buffer, sizeof buffer);
+      if (n < 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  return fd;
+}
+
 class WebLines : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,26 +184,32 @@ TEST_F(WebLines, APageThatFindsEveryNodeBusySaysSo) {
     usleep(50 * 1000);
   ASSERT_TRUE(fs::exists(board.Path("page-open"))) << board.Read("browser.out");
   // Another caller's WebSocket takes the only node.
-  const std::string upgrade =
-      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-  int other = ConnectTcp({"127.0.0.1", webPort});
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(SendSome(other, upgrade), upgrade.size());
   std::string got;
-  char buffer[512];
-  for (int waited = 0; waited < 5000 && !Contains(got, "\r\n\r\n"); waited += 20) {
-    pollfd p{other, POLLIN, 0};
-    if (poll(&p, 1, 20) > 0) {
-      long n = ReadSome(other, buffer, sizeof buffer);
-      if (n > 0) got.append(buffer, static_cast<size_t>(n));
-    }
-  }
+  int other = OpenWebSocket(webPort, got);
+  ASSERT_GE(other, 0);
   ASSERT_TRUE(got.starts_with("HTTP/1.1 101 ")) << got;
   board.Write("node-taken", "");
   EXPECT_EQ(WaitBrowser(browser, nullptr, 30000), 0) << board.Read("browser.out");
   EXPECT_TRUE(Contains(board.Read("browser.out"), "Every node is busy"));
   close(other);
+}
+
+TEST_F(WebLines, NodesShareTheWebPortAndTheLastFreeOneIsTakenThenNone) {
+  board.SetSetting("COM1", "web:127.0.0.1:" + std::to_string(webPort));
+  board.StartNode({"NODE1"});
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+  std::string first, second, third;
+  int one = OpenWebSocket(webPort, first, 10000, "...[Hit Enter]...");
+  ASSERT_TRUE(Contains(first, "...[Hit Enter]...")) << first;
+  int two = OpenWebSocket(webPort, second, 10000, "...[Hit Enter]...");
+  ASSERT_GE(two, 0);
+  ASSERT_TRUE(Contains(second, "...[Hit Enter]...")) << second;
+  EXPECT_TRUE(Contains(first + second, "[Node #1]") && Contains(first + second, "[Node #2]"));
+  // Both nodes are in a call: a third caller is refused at once.
+  EXPECT_LT(OpenWebSocket(webPort, third), 0);
+  close(two);
+  close(one);
 }
 
 TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
