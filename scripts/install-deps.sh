@@ -5,6 +5,9 @@ set -eu
 
 packages="libtelnet-dev libsodium-dev libncurses-dev libgtest-dev libbenchmark-dev cmake g++ \
 pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwslay-dev libssl-dev"
+# The Debian package (scripts/package.sh): dpkg-shlibdeps finds the library dependencies,
+# file tells it which files are programs.
+packages="$packages dpkg-dev file"
 # Only the browser test needs it, and not every distribution has it under this name: a failed
 # install leaves that test skipped.
 optional="chromium"

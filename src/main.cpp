@@ -23,10 +23,13 @@
 #include "node/command_line.h"
 #include "node/dispatcher.h"
 #include "node/node.h"
+#include "node/node_files.h"
 #include "node/start_node.h"
 #include "platform/charset_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/new_board.h"
 #include "platform/port_line.h"
 #include "sysop/error_trap.h"
 #include "sysop/wire_sysop.h"
@@ -45,7 +48,9 @@ constexpr const char* kUsage =
     "  answer only ring-back calls; /H never hangs up; 9600/2400/1200/300 take a caller\n"
     "  already connected at that speed; Local logs on at the console.\n"
     "  --headless  run without drawing the console (also when there is no terminal)\n"
-    "  --version   print the version\n";
+    "  --version   print the version\n"
+    "usage: tolvan --new-board DIR\n"
+    "  copies the demo board into DIR (new or empty) to start a board of your own\n";
 
 void WirePlaces(Node& node) {
   node.places[Place::Logon] = LogonSequence;
@@ -120,7 +125,7 @@ Next AfterCallOver(const CallOver& over) {
 }
 
 // One start-up to the end of one call (or of the waiting).
-Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
+Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
   try {
     try {
       node.settings = LoadSystemSettings(node.workDir);
@@ -130,7 +135,8 @@ Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
       LoadSettings(node, port);
       LoadSystemStats(node);
       InitialiseModem(node);
-      RunCall(node, Place::Logon);
+      // The banner leaves a caller at the front door when the matrix is switched on.
+      RunCall(node, IsOn(node.config.matrixLogon) ? Place::Matrix : Place::Logon);
       return Next::Recycle;
     } catch (const CallOver& over) {
       return AfterCallOver(over);
@@ -149,9 +155,8 @@ Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
   } catch (const RestartNode&) {
     DropStrandedCaller(node);
     return Next::Recycle;
-  } catch (const QuitProgram& quit) {
-    status = quit.status;
-    message = quit.message;
+  } catch (const QuitProgram& q) {
+    quit = q;
     return Next::Exit;
   } catch (...) {
     DropStrandedCaller(node);
@@ -160,12 +165,24 @@ Next RunOnce(Node& node, PortLine& port, int& status, std::string& message) {
   return Next::Recycle;
 }
 
-int RunNode(Node& node, PortLine& port, std::string& message) {
-  int status = 0;
+// Whatever ended the pass (a log-off, a time-out, the error trap), nobody is on the node
+// now: who's online must not list the last caller. The same holds at the start, after a node
+// that was killed during a call.
+void ForgetNodeFile(Node& node) {
+  try {
+    DeleteNodeFile(node);
+  } catch (...) {
+  }
+}
+
+void RunNode(Node& node, PortLine& port, QuitProgram& quit) {
+  ForgetNodeFile(node);
   for (;;) {
-    switch (RunOnce(node, port, status, message)) {
+    const Next next = RunOnce(node, port, quit);
+    ForgetNodeFile(node);
+    switch (next) {
       case Next::Exit:
-        return status;
+        return;
       case Next::Event:
         try {
           RunDailyEvent(node);
@@ -177,6 +194,34 @@ int RunNode(Node& node, PortLine& port, std::string& message) {
     }
     node.log.Close();
   }
+}
+
+// Copies the template board into the directory named; the sysop's first step without the
+// package.
+int NewBoard(const std::string& dir) {
+  if (dir.empty()) {
+    std::fputs("tolvan: --new-board needs a directory: tolvan --new-board DIR\n", stderr);
+    return 2;
+  }
+  const std::string templ = FindBoardTemplate(TOLVAN_SOURCE_BOARD);
+  if (templ.empty()) {
+    std::fputs("tolvan: no template board found (share/tolvan/board beside the program)\n",
+               stderr);
+    return 1;
+  }
+  try {
+    MakeNewBoard(templ, dir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvan: %s\n", e.what());
+    return 1;
+  }
+  std::printf(
+      "New board in %s (a copy of %s).\n"
+      "Start node 1 there:  cd %s && tolvan\n"
+      "Change the passwords in tolvan.cnf, node2.cnf and node3.cnf before the board meets\n"
+      "the network (see the README).\n",
+      dir.c_str(), templ.c_str(), dir.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -192,6 +237,7 @@ int main(int argc, char** argv) {
     std::puts("Tolvan 1.3");
     return 0;
   }
+  if (commandLine.newBoard) return NewBoard(commandLine.newBoardDir);
   std::signal(SIGPIPE, SIG_IGN);
 
   std::string workDir = std::filesystem::current_path().string();
@@ -199,15 +245,16 @@ int main(int argc, char** argv) {
   auto clock = MakeSystemClock(settings.timeScale, settings.clockStart);
   PortLine port;
   CharsetLine line(port);
-  int status = 0;
-  std::string message;
+  QuitProgram quit;
   {
     auto console = MakeConsole(commandLine.headless);
     Node node(line, *console, *clock, workDir);
     node.commandLine = commandLine;
     WirePlaces(node);
-    status = RunNode(node, port, message);
+    RunNode(node, port, quit);
   }
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  return status;
+  // Printed once the console has left the terminal's alternate screen, so they stay.
+  if (!quit.farewell.empty()) std::fputs(("\n" + Cp437ToUtf8(quit.farewell)).c_str(), stdout);
+  if (!quit.message.empty()) std::fprintf(stderr, "%s\n", quit.message.c_str());
+  return quit.status;
 }

@@ -1,7 +1,21 @@
 #include "community/wire_community.h"
 
+#include "community/auto_message.h"
+#include "community/bbs_list.h"
+#include "community/bulletins.h"
+#include "community/information_screen.h"
+#include "community/user_list.h"
+#include "sysop/matrix.h"
+
 namespace tolvan {
 
-void WireCommunity(Node& node) { (void)node; }
+void WireCommunity(Node& node) {
+  node.places[Place::Bulletins] = BulletinArea;
+  node.places[Place::AutoMessageMenu] = AutoMessageMenu;
+  node.places[Place::BbsList] = BbsList;
+  node.places[Place::UserList] = UserList;
+  node.places[Place::Matrix] = Matrix;
+  node.hooks.systemInformation = InformationScreen;
+}
 
 }  // namespace tolvan

@@ -1,7 +1,11 @@
 #include "files/wire_files.h"
 
+#include "files/file_menu.h"
+
 namespace tolvan {
 
-void WireFiles(Node& node) { (void)node; }
+void WireFiles(Node& node) {
+  node.places[Place::FileMenu] = FileMenu;
+}
 
 }  // namespace tolvan

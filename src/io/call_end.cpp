@@ -20,6 +20,9 @@ void SaveCallerTime(Node& node) {
 
 // Runs the sysop's after-call program, then recycles, runs the event or ends the program.
 [[noreturn]] void FinishCall(Node& node) {
+  // The console is drawn only at key polls: the last words of the call (the carrier-loss
+  // notice) must be up before the after-call program runs.
+  node.console.Refresh();
   if (IsOn(node.config.logoffEvent)) {
     RunProgram(MakeProgramContext(node), {"LOGOFF"});
   }
@@ -45,6 +48,8 @@ void TerminateCall(Node& node) {
     DisconnectModem(node);
     node.log.Close();
   }
+  // Who's online must not list a caller who was timed out or kicked off.
+  DeleteNodeFile(node);
   FinishCall(node);
 }
 

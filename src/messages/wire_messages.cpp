@@ -1,7 +1,11 @@
 #include "messages/wire_messages.h"
 
+#include "messages/message_menu.h"
+
 namespace tolvan {
 
-void WireMessages(Node& node) { (void)node; }
+void WireMessages(Node& node) {
+  node.places[Place::MessageMenu] = MessageMenuPlace;
+}
 
 }  // namespace tolvan

@@ -210,4 +210,11 @@ void DrawClosingBanner(Node& node) {
   node.console.Refresh();
 }
 
+std::string ClosingBannerText(Node& node) {
+  std::string text;
+  for (int row = kClosingBox.top; row <= kClosingBox.bottom; ++row)
+    text += node.screen().RowText(row) + "\n";
+  return text;
+}
+
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #pragma once
 // The wait-for-call console on the local screen: boxes, values, the command menu and the
 // modem's replies.
+#include <string>
 #include <string_view>
 
 #include "node/node.h"
@@ -24,5 +25,8 @@ void ShowModemReply(Node& node, std::string_view text);
 void DrawCommandsBox(Node& node, int highlightRow);
 // The screen left behind when the sysop quits.
 void DrawClosingBanner(Node& node);
+// The rows of the closing banner as drawn, one CP437 line each, for the sysop's terminal
+// once the console has given it back.
+std::string ClosingBannerText(Node& node);
 
 }  // namespace tolvan

@@ -61,7 +61,7 @@ void LocalLogon(Node& node) {
 [[noreturn]] void Quit(Node& node) {
   node.line.Write("ATS0=0\r");
   DrawClosingBanner(node);
-  throw QuitProgram{0, ""};
+  throw QuitProgram{0, "", ClosingBannerText(node)};
 }
 
 // Runs a console command; false when the key names none and the waiting goes on.
@@ -127,6 +127,21 @@ Waited WaitForCall(Node& node) {
   }
 }
 
+// A forced speed on a network line: the caller "already connected" is the next one to
+// arrive. No modem dialog runs, so nothing is logged until the caller is online; Escape
+// still quits.
+void WaitForArrivingCaller(Node& node) {
+  DrawActiveNodeBox(node);
+  DrawStatusBox(node, kStatusWaiting);
+  for (;;) {
+    if (DailyEventDue(node)) RunDailyEvent(node);
+    if (node.line.TakeCaller()) return;
+    if (node.console.ReadKey() == std::string(1, keys::kEscape)) Quit(node);
+    node.console.Refresh();
+    node.line.Wait(node.settings.pollMs, node.console.InputFd());
+  }
+}
+
 // One pass from the first step; true once a call is connected and greeted.
 bool InitialiseOnce(Node& node) {
   CallState& call = node.call;
@@ -141,6 +156,7 @@ bool InitialiseOnce(Node& node) {
   node.ringBack.kind = cl.ringBackKind;
   call.noHangUp = cl.noHangUp;
   if (!cl.forcedSpeed.empty()) {
+    if (node.line.CallersArrive()) WaitForArrivingCaller(node);
     ConnectAt(node, cl.forcedSpeed);
     return true;
   }
@@ -155,10 +171,14 @@ bool InitialiseOnce(Node& node) {
 
   DrawActiveNodeBox(node);
   DrawStatusBox(node, kStatusInitialising);
+  // The replies to the last call's escape and ATH0 are still waiting; the Modem Status box
+  // shows the initialisation's own.
+  DiscardModemInput(node);
   SendInitCommands(node);
   LoadSysopAvailable(node);
   LoadSystemStats(node);
   DrawConsoleValues(node);
+  node.WriteLog("% Displayed System Status %");
   WriteBootBox(node);
   DrawModemStatusBox(node);
   ShowModemReply(node, "[" + CollectModemReplies(node) + "]");

@@ -2,6 +2,7 @@
 // The state of the current call, one per node, cleared at every recycle.
 #include <string>
 
+#include "node/current_area.h"
 #include "node/message_state.h"
 
 namespace tolvan {
@@ -34,6 +35,7 @@ struct CallState {
   bool gate1200Passed = false;
   std::string logonPassword;  // only for the drop files; never stored or logged
   bool eventDue = false;
+  std::string savedSpeed;  // connectSpeed while the line is released to a program
   bool lineLost = false;  // sends kept failing: the next carrier test ends the call
   int emptyNames = 0;
   int wrongPasswords = 0;
@@ -58,6 +60,9 @@ struct CallState {
   bool inBulletins = false;
   bool inAutoMsgMenu = false;
   bool inMatrix = false;
+  bool inDoorMenu = false;
+
+  int matrixWrongKeys = 0;  // wrong keys at the matrix prompt since its screen was drawn
   bool newUserInProgress = false;
   bool fromInfoMenu = false;
   bool pagerOffFlow = false;
@@ -79,6 +84,7 @@ struct CallState {
   std::string lastCheckHourMinute;
 
   MessageState messages;
+  CurrentArea currentArea;
 };
 
 }  // namespace tolvan

@@ -19,8 +19,16 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
-  for (const std::string& arg : args) {
-    if (arg == "--headless") {
+  const std::string newBoardEq = "--new-board=";
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--new-board") {
+      cl.newBoard = true;
+      if (i + 1 < args.size()) cl.newBoardDir = args[++i];
+    } else if (arg.rfind(newBoardEq, 0) == 0) {
+      cl.newBoard = true;
+      cl.newBoardDir = arg.substr(newBoardEq.size());
+    } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--help") {
       cl.help = true;

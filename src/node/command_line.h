@@ -16,6 +16,8 @@ struct CommandLine {
   bool headless = false;   // --headless
   bool help = false;       // --help
   bool version = false;    // --version
+  bool newBoard = false;   // --new-board DIR (or --new-board=DIR): make a board and end
+  std::string newBoardDir;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -39,7 +39,8 @@ struct RestartNode {};
 
 struct QuitProgram {
   int status = 0;
-  std::string message;  // shown on the terminal after the console is closed
+  std::string message;   // shown on the terminal after the console is closed
+  std::string farewell;  // CP437 lines printed there too: the closing banner
 };
 
 }  // namespace tolvan

@@ -28,6 +28,7 @@ struct MessageState {
   bool textComposed = false;
   bool indexBumpPending = false;
   bool newScanActive = false;
+  bool pastLastBase = false;  // a step up found no further base (ends the new-scan)
 };
 
 }  // namespace tolvan

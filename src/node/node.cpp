@@ -1,8 +1,10 @@
 #include "node/node.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/files.h"
+#include "platform/socket_util.h"
 
 namespace tolvan {
 
@@ -35,6 +37,12 @@ ProgramContext MakeProgramContext(Node& node) {
   context.port = node.config.PortName();
   context.speed = node.call.connectSpeed;
   context.console = &node.console;
+  // A program on the caller's line may use what is left of the caller's time, no more.
+  if (node.call.online && node.call.userLoaded) {
+    long long minutes = std::max(node.call.minutesLeft, 0);
+    context.deadlineMs = MonotonicMs() + minutes * 60000;
+  }
+  context.log = [&node](const std::string& text) { node.WriteLog(text); };
   return context;
 }
 

@@ -112,7 +112,7 @@ class Node {
 };
 
 // What an external program is started with: the home directory, the node, port and speed,
-// and the console to suspend.
+// the console to suspend, the end of the caller's time and the node log.
 ProgramContext MakeProgramContext(Node& node);
 
 }  // namespace tolvan

@@ -77,7 +77,7 @@ void LoadConfiguration(Node& node) {
     screen.NewLine();
     screen.SetForeground(7);
     node.console.Refresh();
-    throw QuitProgram{1, kMissing};
+    throw QuitProgram{1, kMissing, ""};
   }
 }
 

@@ -61,19 +61,28 @@ void SyncDirectory(const std::string& path) {
   ThrowErrno("Cannot write " + path);
 }
 
-}  // namespace
-
-void WriteFileAtomic(const std::string& path, std::string_view contents) {
+void ReplaceFile(const std::string& path, std::string_view contents, mode_t mode) {
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) ThrowErrno("Cannot write " + path);
   size_t written = 0;
-  if (::fchmod(fd, ModeFor(path)) != 0 || !WriteAll(fd, contents, written) || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, contents, written) || ::fsync(fd) != 0) {
     FailTemp(fd, temp, path);
   }
   if (::close(fd) != 0) FailTemp(-1, temp, path);
   if (::rename(temp.c_str(), path.c_str()) != 0) FailTemp(-1, temp, path);
   SyncDirectory(path);
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view contents) {
+  ReplaceFile(path, contents, ModeFor(path));
+}
+
+// The temporary file is 0600 from its creation, so the contents are never readable by others.
+void WritePrivateFile(const std::string& path, std::string_view contents) {
+  ReplaceFile(path, contents, 0600);
 }
 
 void AppendRecord(const std::string& path, std::string_view bytes) {

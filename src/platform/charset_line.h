@@ -24,6 +24,9 @@ class CharsetLine : public Line {
   void SetTransparent(bool on) override;
   int DeviceFd() const override { return port_.DeviceFd(); }
   LinePeer Peer() const override { return port_.Peer(); }
+  bool CallersArrive() const override { return port_.CallersArrive(); }
+  bool TakeCaller() override { return port_.TakeCaller(); }
+  std::string DevicePath() const override { return port_.DevicePath(); }
 
   void SetUtf8(bool on) override;
   bool Utf8() const override { return utf8_; }

@@ -17,8 +17,13 @@ class ChildProcess {
   bool Exited();
   // Blocks until the program ends.
   void Wait();
-  // SIGHUP, then SIGKILL when it has not ended within `graceMs`; reaps it.
+  // Blocks until the program ends, `otherFd` (if >= 0) reports `events`, or `ms` pass.
+  void AwaitExit(int ms, int otherFd = -1, short events = 0);
+  // SIGHUP to the whole group, then SIGKILL to what is left of it after `graceMs` (at once
+  // when the program itself ended sooner); reaps the program.
   void HangUp(int graceMs);
+  // Ends what the program left running in its group (SIGHUP, SIGKILL after `graceMs`).
+  void EndGroup(int graceMs);
   // The exit status; 128 + the signal number when a signal ended it.
   int ExitStatus() const;
 

@@ -52,4 +52,23 @@ int UnicodeToCp437(char32_t u) {
   return -1;
 }
 
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto ch = static_cast<uint8_t>(c);
+    const char32_t u = ch == '\n' || ch == '\r' ? ch : Cp437ToUnicode(ch);
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace tolvan

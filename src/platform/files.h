@@ -70,6 +70,9 @@ std::string CrLfLines(const std::vector<std::string>& lines);
 
 // Replaces the file as a whole: a temporary file in the same directory, flushed, renamed.
 void WriteFileAtomic(const std::string& path, std::string_view contents);
+// The same for a file that holds a secret: readable and writable by the board's account only
+// (mode 0600), whatever an older copy allowed.
+void WritePrivateFile(const std::string& path, std::string_view contents);
 // Appends one whole record in a single write (creating the file when missing).
 void AppendRecord(const std::string& path, std::string_view bytes);
 

@@ -26,7 +26,8 @@ std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& o
       return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
                                             MakeSshLink(options.homeDir + "/" + kSshHostKeyName));
     if (std::string rest = tcp("web:"); !rest.empty()) {
-      WebPageOptions page{options.webFolder.empty() ? TOLVAN_WEB_DIR : options.webFolder,
+      WebPageOptions page{options.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR)
+                                                    : options.webFolder,
                           options.bbsName, options.otherWays};
       return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
                                             MakeWebLink(page));

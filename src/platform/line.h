@@ -52,6 +52,17 @@ class Line {
   virtual bool Utf8() const { return false; }
   // ...unless the program that owns the line talks text (a door) rather than a protocol.
   virtual void SetTextRelay(bool) {}
+
+  // Callers of a network line (the built-in modem) arrive one by one: a caller "already
+  // connected" there is the next one to ring. TakeCaller puts a ringing caller online
+  // without the answer dialog (no RING or connect reply is left to read); false while
+  // nobody rings. A line on a wire has nobody to take: its caller is on it already.
+  virtual bool CallersArrive() const { return false; }
+  virtual bool TakeCaller() { return false; }
+
+  // The device a program opens for itself while the node has the port closed (a serial
+  // line released to a door), or empty when there is none (TCP lines).
+  virtual std::string DevicePath() const { return ""; }
 };
 
 struct LineOptions {

@@ -25,6 +25,10 @@ class PortLine : public Line {
   void SetTransparent(bool on) override;
   int DeviceFd() const override;
   LinePeer Peer() const override;
+  bool CallersArrive() const override;
+  bool TakeCaller() override;
+
+  std::string DevicePath() const override;
 
  private:
   std::unique_ptr<Line> backend_;

@@ -6,18 +6,20 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace tolvan {
 namespace {
 
-constexpr int kWaitMs = 200;          // longest wait before the carrier and the program are checked
-constexpr size_t kChunk = 4096;       // bytes moved per step in each direction
-constexpr int kHangUpGraceMs = 1000;  // time a hung-up program gets to end by itself
+constexpr size_t kChunk = 16384;  // bytes moved per step in each direction
 
 struct RelayState {
   Line& line;
   int socket;
+  const std::function<void(std::string_view)>& mirror;
   std::string toProgram;      // line bytes the program has not taken yet
   bool programOutput = true;  // the program's output is still open
+  bool lineBroken = false;    // a send found the caller gone
 };
 
 // Restores normal line input however the relay ends.
@@ -27,16 +29,20 @@ struct TransparentScope {
   Line& line;
 };
 
-// Blocks until the line or the program has something, at most kWaitMs. While the program
-// lags behind, the line is not read and the wait is for room in the socket instead.
-void WaitForWork(RelayState& s) {
-  if (s.toProgram.empty()) {
-    s.line.Wait(kWaitMs, s.programOutput ? s.socket : -1);
+// Blocks until the line or the program has something, at most kProgramWatchMs. While the
+// program lags behind, the line is not read and the wait is for room in the socket instead.
+// Once its output has closed, the program is about to end: the wait is for that.
+void WaitForWork(RelayState& s, ChildProcess& child) {
+  if (!s.programOutput) {
+    child.AwaitExit(kProgramWatchMs);
     return;
   }
-  short events = POLLOUT | (s.programOutput ? POLLIN : 0);
-  pollfd p{s.socket, events, 0};
-  while (::poll(&p, 1, kWaitMs) < 0 && errno == EINTR) {
+  if (s.toProgram.empty()) {
+    s.line.Wait(kProgramWatchMs, s.socket);
+    return;
+  }
+  pollfd p{s.socket, POLLOUT | POLLIN, 0};
+  while (::poll(&p, 1, kProgramWatchMs) < 0 && errno == EINTR) {
   }
 }
 
@@ -64,6 +70,19 @@ void SendToProgram(RelayState& s) {
   }
 }
 
+// A caller who takes nothing for a while loses those bytes, as the node's own output would;
+// the deadline still ends the program. False when the caller is gone.
+bool PassToLine(RelayState& s, std::string_view bytes) {
+  if (s.mirror) s.mirror(bytes);
+  try {
+    s.line.Write(bytes);
+  } catch (const DeviceTimeout&) {
+  } catch (const CarrierLost&) {
+    s.lineBroken = true;
+  }
+  return !s.lineBroken;
+}
+
 // Passes the program's output to the line: at most `chunks` reads, fewer when it has no
 // more for now; notes the end of its output.
 void CopyFromProgram(RelayState& s, int chunks) {
@@ -71,7 +90,7 @@ void CopyFromProgram(RelayState& s, int chunks) {
   for (int i = 0; s.programOutput && i < chunks; ++i) {
     ssize_t n = ::recv(s.socket, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
-      s.line.Write(std::string_view(buf, static_cast<size_t>(n)));
+      if (!PassToLine(s, std::string_view(buf, static_cast<size_t>(n)))) return;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -83,25 +102,32 @@ void CopyFromProgram(RelayState& s, int chunks) {
 
 }  // namespace
 
-void RelayProgram(Line& line, int socket, ChildProcess& child) {
+ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long deadlineMs,
+                        const std::function<void(std::string_view)>& mirror) {
   TransparentScope transparent(line);
-  RelayState s{line, socket, {}, true};
+  RelayState s{line, socket, mirror, {}, true};
   while (!child.Exited()) {
-    if (!line.Carrier()) {
-      child.HangUp(kHangUpGraceMs);
-      return;
+    if (s.lineBroken || !line.Carrier()) {
+      child.HangUp(kProgramGraceMs);
+      return ProgramEnd::CarrierLost;
     }
-    WaitForWork(s);
+    if (DeadlinePassed(deadlineMs)) {
+      child.HangUp(kProgramGraceMs);
+      return ProgramEnd::TimeUp;
+    }
+    WaitForWork(s, child);
     TakeFromLine(s);
     SendToProgram(s);
     CopyFromProgram(s, 16);
   }
   // Output still buffered when the program ended belongs to the caller too.
-  while (s.programOutput) {
+  while (s.programOutput && !s.lineBroken) {
     pollfd p{socket, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) break;
     CopyFromProgram(s, 1);
   }
+  child.EndGroup(kProgramGraceMs);
+  return ProgramEnd::Exited;
 }
 
 }  // namespace tolvan

@@ -25,13 +25,14 @@ namespace tolvan {
 namespace {
 
 // Where the program's standard input, output and error come from.
-enum class Stdio { kNull, kTerminal, kDescriptor };
+enum class Stdio { kNull, kTerminal, kDescriptor, kDevice };
 
 struct Launch {
   std::string path;
   std::vector<std::string> argv;
   Stdio stdio = Stdio::kNull;
-  int fd = -1;  // stdin and stdout for kDescriptor
+  int fd = -1;           // stdin and stdout for kDescriptor
+  std::string device{};  // opened as stdin and stdout for kDevice
 };
 
 bool IsRegularFile(const std::string& path) {
@@ -68,6 +69,9 @@ void Redirect(posix_spawn_file_actions_t& actions, const Launch& launch) {
   if (launch.stdio == Stdio::kDescriptor) {
     posix_spawn_file_actions_adddup2(&actions, launch.fd, 0);
     posix_spawn_file_actions_adddup2(&actions, launch.fd, 1);
+  } else if (launch.stdio == Stdio::kDevice) {
+    posix_spawn_file_actions_addopen(&actions, 0, launch.device.c_str(), O_RDWR | O_NOCTTY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -165,9 +169,13 @@ struct TextRelayScope {
   Line& line;
 };
 
-int RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) {
+ProgramResult Finished(ChildProcess& child, ProgramEnd end) {
+  return ProgramResult{child.ExitStatus(), end};
+}
+
+ProgramResult RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) {
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
   FdScope node{pair[0]};
   std::optional<pid_t> pid;
   {
@@ -177,27 +185,52 @@ int RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) {
     launch.fd = program.fd;
     pid = Spawn(ctx, launch);
   }
-  if (!pid) return -1;
+  if (!pid) return {};
   ChildProcess child(*pid, true);
   TextRelayScope text(line, ctx.talksText);
-  RelayProgram(line, node.fd, child);
-  return child.ExitStatus();
+  ProgramEnd end = RelayProgram(line, node.fd, child, ctx.deadlineMs, ctx.mirror);
+  return Finished(child, end);
 }
 
-int Run(const ProgramContext& ctx, Launch launch, Line* relay) {
-  TerminalHandOver terminal(ctx);
-  if (relay != nullptr && relay->DeviceFd() < 0) return RunRelayed(ctx, launch, *relay);
-  if (relay != nullptr) {
+// The serial device itself is the program's stdin and stdout.
+ProgramResult RunOnDevice(const ProgramContext& ctx, Launch& launch, Line& line) {
+  FdScope status;
+  if (line.DeviceFd() >= 0) {
     launch.stdio = Stdio::kDescriptor;
-    launch.fd = relay->DeviceFd();
-  } else if (ctx.takesTerminal) {
-    launch.stdio = Stdio::kTerminal;
+    launch.fd = line.DeviceFd();
+  } else {
+    // The port is released: the program opens the device for itself, and the node keeps
+    // a descriptor that it never reads, for the carrier only.
+    launch.stdio = Stdio::kDevice;
+    launch.device = line.DevicePath();
+    status.fd = ::open(launch.device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   }
+  std::optional<pid_t> pid = Spawn(ctx, launch);
+  if (!pid) return {};
+  ChildProcess child(*pid, true);
+  ProgramEnd end =
+      WatchProgram(status.fd >= 0 ? status.fd : line.DeviceFd(), child, ctx.deadlineMs);
+  return Finished(child, end);
+}
+
+ProgramResult RunLaunchOnLine(const ProgramContext& ctx, Launch& launch, Line& line) {
+  bool device = line.DeviceFd() >= 0 || (!line.IsOpen() && !line.DevicePath().empty());
+  return device ? RunOnDevice(ctx, launch, line) : RunRelayed(ctx, launch, line);
+}
+
+int Run(const ProgramContext& ctx, Launch launch) {
+  TerminalHandOver terminal(ctx);
+  if (ctx.takesTerminal) launch.stdio = Stdio::kTerminal;
   std::optional<pid_t> pid = Spawn(ctx, launch);
   if (!pid) return -1;
   ChildProcess child(*pid, launch.stdio != Stdio::kTerminal);
   child.Wait();
   return child.ExitStatus();
+}
+
+void ReportEnd(const ProgramContext& ctx, const std::string& name, ProgramEnd end) {
+  std::string note = ProgramEndNote(name, end);
+  if (ctx.log && !note.empty()) ctx.log(note);
 }
 
 }  // namespace
@@ -219,16 +252,37 @@ std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx) {
 }
 
 int RunProgram(const ProgramContext& ctx, const std::vector<std::string>& argv, Line* relay) {
+  if (relay != nullptr) return RunOnLine(ctx, argv, *relay).status;
   if (argv.empty()) return -1;
   Launch launch{FindProgram(ctx.homeDir, argv[0]), argv};
   if (launch.path.empty()) return -1;
-  return Run(ctx, std::move(launch), relay);
+  return Run(ctx, std::move(launch));
+}
+
+ProgramResult RunOnLine(const ProgramContext& ctx, const std::vector<std::string>& argv,
+                        Line& line) {
+  if (argv.empty()) return {};
+  Launch launch{FindProgram(ctx.homeDir, argv[0]), argv};
+  if (launch.path.empty()) return {};
+  ProgramResult result = RunLaunchOnLine(ctx, launch, line);
+  ReportEnd(ctx, argv[0], result.end);
+  return result;
+}
+
+bool ProgramInstalled(const ProgramContext& ctx, const std::string& name) {
+  return !FindProgram(ctx.homeDir, name).empty();
 }
 
 int RunCommandFile(const ProgramContext& ctx, const std::string& name, Line* relay) {
   std::string file = InBin(ctx.homeDir, name);
   if (file.empty()) return -1;
-  return Run(ctx, Launch{"/bin/sh", {"/bin/sh", file}}, relay);
+  Launch launch{"/bin/sh", {"/bin/sh", file}};
+  if (relay != nullptr) {
+    ProgramResult result = RunLaunchOnLine(ctx, launch, *relay);
+    ReportEnd(ctx, name, result.end);
+    return result.status;
+  }
+  return Run(ctx, std::move(launch));
 }
 
 }  // namespace tolvan

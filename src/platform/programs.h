@@ -2,11 +2,14 @@
 // Starting external programs: argument vectors (no shell), looked up in the board's bin/
 // folder; the sysop's command files through /bin/sh; the caller's line relayed to programs
 // that talk to the caller.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/line.h"
+#include "platform/program_watch.h"
 
 namespace tolvan {
 
@@ -20,14 +23,39 @@ struct ProgramContext {
   // The relayed program talks CP437 text (a door), not a transfer protocol: a UTF-8 caller
   // gets its output translated. Transfers leave it false and pass 8-bit clean.
   bool talksText = false;
+  // A program on the caller's line is ended when this passes (MonotonicMs; 0 for no limit):
+  // the end of the caller's time.
+  long long deadlineMs = 0;
+  // Told when the node ends a program on the caller's line (hang-up, time up).
+  std::function<void(const std::string&)> log;
+  // Shown what a relayed program sends the caller, so the sysop's screen follows the call.
+  std::function<void(std::string_view)> mirror;
+};
+
+struct ProgramResult {
+  int status = -1;  // exit status as RunProgram gives it
+  ProgramEnd end = ProgramEnd::Missing;
 };
 
 // Runs `argv[0]` from <homeDir>/bin (or an absolute path) with the rest as arguments and
 // waits. With `relay` set, the program's stdin/stdout are the caller's line: bytes are copied
-// both ways (8-bit clean, line transparent) until it ends; carrier loss ends the program.
-// Returns the exit status, or -1 when the program does not exist or cannot start.
+// both ways (8-bit clean, line transparent) until it ends; carrier loss or the deadline ends
+// the program (see RunOnLine). Returns the exit status, or -1 when the program does not
+// exist or cannot start.
 int RunProgram(const ProgramContext& ctx, const std::vector<std::string>& argv,
                Line* relay = nullptr);
+
+// Runs a program that talks to the caller on `line` and tells how it ended. Its stdin and
+// stdout are, in this order of preference: the open device of a serial line; the device
+// opened afresh for it when the node has released (closed) a serial line; otherwise the
+// line relayed by the node. It runs in a process group of its own, which the node ends (a
+// hang-up signal, then a kill after a short grace) when the carrier drops or
+// ctx.deadlineMs passes, and which it cleans up after the program when it ends by itself.
+ProgramResult RunOnLine(const ProgramContext& ctx, const std::vector<std::string>& argv,
+                        Line& line);
+
+// Whether `name` names a program RunProgram would start.
+bool ProgramInstalled(const ProgramContext& ctx, const std::string& name);
 
 // Runs a sysop command file through /bin/sh (the system's command interpreter).
 int RunCommandFile(const ProgramContext& ctx, const std::string& name, Line* relay = nullptr);

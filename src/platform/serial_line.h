@@ -29,6 +29,7 @@ class SerialLine : public Line {
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool) override {}
   int DeviceFd() const override { return fd_; }
+  std::string DevicePath() const override { return device_; }
 
  private:
   void Configure(unsigned speed);

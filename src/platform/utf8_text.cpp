@@ -57,7 +57,7 @@ void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
+std::string Cp437AsUtf8(std::string_view cp437) {
   std::string out;
   AppendCp437AsUtf8(out, cp437);
   return out;

@@ -11,7 +11,7 @@ namespace tolvan {
 
 // Appends `cp437` to `out` as UTF-8.
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
-std::string Cp437ToUtf8(std::string_view cp437);
+std::string Cp437AsUtf8(std::string_view cp437);
 
 // Decodes a stream of UTF-8 bytes that may arrive in pieces. A character with no CP437 byte
 // becomes '?'; bytes that are not valid UTF-8 (stray continuation bytes, overlong forms,

@@ -299,6 +299,14 @@ void VirtualModem::Answer() {
   lastDataMs_ = MonotonicMs();
 }
 
+bool VirtualModem::TakeCaller() {
+  Service();
+  if (state_ != State::Ringing) return false;
+  Answer();
+  replies_.clear();
+  return Connected();
+}
+
 void VirtualModem::ReturnOnline() {
   if (state_ != State::OnlineCommand) {
     Reply(Connected() ? kOk : kNoCarrier);

@@ -33,6 +33,8 @@ class VirtualModem : public Line {
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
   LinePeer Peer() const override;
+  bool CallersArrive() const override { return true; }
+  bool TakeCaller() override;
 
   // For tests: whether a new caller can reach this modem, and the caller's bytes held.
   bool Listening() const { return listenFd_ >= 0; }

@@ -6,6 +6,7 @@
 #include <wslay/wslay.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/failure.h"
@@ -235,6 +236,14 @@ class WebLink : public LinkProtocol {
 };
 
 }  // namespace
+
+std::string FindWebFolder(const std::string& fallback) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return fallback;
+  const std::filesystem::path installed = program.parent_path().parent_path() / "share/tolvan/web";
+  return std::filesystem::exists(installed / "index.html", ec) ? installed.string() : fallback;
+}
 
 std::unique_ptr<LinkProtocol> MakeWebLink(const WebPageOptions& options) {
   return std::make_unique<WebLink>(options);

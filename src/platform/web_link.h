@@ -17,4 +17,8 @@ struct WebPageOptions {
 
 std::unique_ptr<LinkProtocol> MakeWebLink(const WebPageOptions& options);
 
+// <prefix>/share/tolvan/web beside the running program's <prefix>/bin when it holds the
+// page, else `fallback` (the source tree's web/ folder).
+std::string FindWebFolder(const std::string& fallback);
+
 }  // namespace tolvan

@@ -100,6 +100,12 @@ std::string ErrorLine(Node& node, const std::string& text) {
          node.clock.TimeText() + "]";
 }
 
+void WriteErrorLine(Node& node, const std::string& text) {
+  std::string line = ErrorLine(node, text);
+  node.WriteLog(line);
+  EvenIfItFails([&] { AppendRecord(node.WorkPath("error.log"), line + "\r\n"); });
+}
+
 }  // namespace
 
 int ErrorCodeFor(std::exception_ptr failure) {
@@ -140,10 +146,10 @@ void ShowCriticalError(Node& node, const std::string& text) {
   SetColour(node, "36");
   PrintPlain(node, "[" + text + "]  [" + node.clock.DateText() + "/" + node.clock.TimeText() +
                        "]");
-  std::string line = ErrorLine(node, text);
-  node.WriteLog(line);
-  EvenIfItFails([&] { AppendRecord(node.WorkPath("error.log"), line + "\r\n"); });
+  WriteErrorLine(node, text);
 }
+
+void LogErrorLine(Node& node, int code) { WriteErrorLine(node, ErrorText(code)); }
 
 void GeneralErrorTrap(Node& node, int code) {
   if (code == 57) {

@@ -15,5 +15,8 @@ std::string ErrorText(int code);
 // Handles a critical error and throws RestartNode.
 [[noreturn]] void GeneralErrorTrap(Node& node, int code);
 void ShowCriticalError(Node& node, const std::string& text);
+// The error line alone ("In (activity) [text]  [date/time]") to the node log and error.log,
+// for a failure handled on the spot that the sysop must still learn of.
+void LogErrorLine(Node& node, int code);
 
 }  // namespace tolvan

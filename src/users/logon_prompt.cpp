@@ -5,6 +5,8 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "modem/answer.h"
+#include "platform/files.h"
+#include "sysop/error_trap.h"
 #include "users/logon.h"
 #include "users/password.h"
 #include "users/user_files.h"
@@ -116,9 +118,14 @@ bool IsReservedName(const std::string& name) {
   }
 }
 
-// The name a listed user's record cannot be read for: the board is damaged, not the caller.
-[[noreturn]] void RecordMissing(Node& node, const std::string& name) {
+// The name a listed user's record cannot be read for: the board is damaged, not the caller,
+// who stays on the line; the sysop learns of it as of any file failure.
+[[noreturn]] void RecordMissing(Node& node, const std::string& name, int number) {
+  constexpr int kFileNotFound = 53;
+  constexpr int kInputPastEnd = 62;
   node.WriteLog("Username [" + name + "] Listed But Its Record Cannot Be Read.");
+  LogErrorLine(node, FileExists(UserFilePath(node, number, ".dat")) ? kInputPastEnd
+                                                                    : kFileNotFound);
   LineEnd(node);
   SetColour(node, "31");
   PrintPlain(node, "Your User Record Cannot Be Read! - Please Inform Your SysOp! -");
@@ -196,7 +203,7 @@ void LogonPrompt(Node& node) {
   auto found = FindUser(node, name);
   if (!found) NotFound(node, name);
   auto record = ReadUserRecord(node, found->number);
-  if (!record) RecordMissing(node, name);
+  if (!record) RecordMissing(node, name, found->number);
   const std::string typed = ReadPassword(node);
   if (!PasswordMatches(record->password, typed)) WrongPassword(node, record->userName);
   call.logonPassword = typed;

@@ -13,12 +13,15 @@ namespace tolvan {
 
 namespace {
 
-// Back to the log-on prompt; an application that failed leaves no user behind.
+// Back to the log-on prompt; an application that failed leaves no user behind. The pause
+// keeps the message up: the ANSI prompt clears the screen.
 [[noreturn]] void BackToLogon(Node& node, const char* message) {
   SetColour(node, "31");
   PrintPlain(node, message);
   SetColour(node, "32");
   node.call.noLineEnd = false;
+  LineEnd(node);
+  PausePrompt(node);
   node.call.fromInfoMenu = false;
   if (node.call.newUserInProgress) {
     node.call.newUserInProgress = false;
@@ -68,7 +71,7 @@ void BecomeTheCaller(Node& node) {
   SetColour(node, "33");
   PrintPlain(node, " [");
   SetColour(node, "36");
-  PrintPlain(node, std::to_string(node.call.userNumber));
+  PrintPlain(node, NumberText(node.call.userNumber));  // " 2": the sign place stays
   SetColour(node, "33");
   PrintPlain(node, "]");
   SetColour(node, "31");

@@ -62,9 +62,11 @@ std::string UserListPath(const Node& node) {
 
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed) {
   if (auto number = TypedNumber(typed)) {
-    // The file named as typed must exist: "007" is no name for 7.dat.
+    // The file named as typed must exist: "007" is no name for 7.dat. A damaged record
+    // still names its user: the number must never pass for a new caller's name.
     if (FileExists(node.HomePath("\\user\\" + typed + ".dat"))) {
-      if (auto record = ReadUserRecord(node, *number)) return FoundUser{*number, record->userName};
+      auto record = ReadUserRecord(node, *number);
+      return FoundUser{*number, record ? record->userName : ""};
     }
   }
   return FindInList(node, typed);

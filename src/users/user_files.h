@@ -16,6 +16,8 @@ struct FoundUser {
 std::string UserFilePath(const Node& node, int number, const std::string& extension);
 std::string UserListPath(const Node& node);
 
+// By number (digits naming an existing record, even a damaged one: userName is empty
+// then) or by name through the list.
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed);
 // The 15 lines of <number>.dat; nothing when the file is missing or short.
 std::optional<UserRecord> ReadUserRecord(const Node& node, int number);

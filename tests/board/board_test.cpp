@@ -295,7 +295,7 @@ TEST(DemoBoardPrograms, DoorGreetsTheCallerFromDoorSysAndLeavesOnQ) {
                 "/bin/door1' < keys > out"),
             0);
   std::string out = dir.Read("out");
-  EXPECT_NE(out.find("Hello, Ada Lovelace! You have 45 minutes left today.\r\n"),
+  EXPECT_NE(out.find("Hello, Ada! You have 45 minutes left today.\r\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("Thanks for playing"), std::string::npos) << out;

@@ -4,7 +4,9 @@
 
 #include <sstream>
 
+#include "harness/key_script.h"
 #include "harness/test_node.h"
+#include "node/dispatcher.h"
 
 namespace tolvan::test {
 namespace {
@@ -70,6 +72,69 @@ TEST_F(AutoMessageTest, FromTheAutoMessageMenuItGoesBackWithoutAKey) {
     EXPECT_EQ(e.place, Place::AutoMessageMenu);
   }
   EXPECT_EQ(t.Sent().find("Hit A Key"), std::string::npos);
+}
+
+struct LeftForTheMainMenu {};
+
+// The menu under the call's dispatcher (R enters it again) until Q leaves for the main menu.
+void RunMenu(TestNode& t, std::vector<std::string> keys) {
+  keys.push_back("q");
+  Script(t, keys);
+  t.node.places[Place::AutoMessageMenu] = AutoMessageMenu;
+  t.node.places[Place::MainMenu] = [](Node&) { throw LeftForTheMainMenu{}; };
+  EXPECT_THROW(RunCall(t.node, Place::AutoMessageMenu), LeftForTheMainMenu);
+  EXPECT_FALSE(t.node.call.inAutoMsgMenu);
+}
+
+class AutoMessageMenuTest : public AutoMessageTest {
+ protected:
+  AutoMessageMenuTest() {
+    t.node.user.userName = "Ann Writer";
+    t.dir.Write("text/auto.msg", "Old Writer\r\nOld words\r\r\n");
+  }
+};
+
+TEST_F(AutoMessageMenuTest, AMessageWrittenIsTheOneReadNext) {
+  RunMenu(t, {"w", Typed("first line"), Typed("second"), Typed("third"), "\r", "y", "r"});
+  EXPECT_EQ(t.dir.Read("text/auto.msg"), "Ann Writer\r\nFirst Line\rSecond\rThird\r\r\n");
+  const std::string sent = t.Sent();
+  for (const char* placed :
+       {"\x1b[6;36HAnn Writer", "\x1b[8;19HFirst Line", "\x1b[9;19HSecond", "\x1b[10;19HThird"})
+    EXPECT_NE(sent.find(placed), std::string::npos) << placed;
+  EXPECT_NE(sent.find("Saving AutoMsg\x1b[37;1m] - [\x1b[31;1mDone!"), std::string::npos);
+  const std::string log = t.dir.Read("node1.log");
+  EXPECT_NE(log.find(">> Writing Auto-Message <<\r\n[|] Read Auto-Message [|]"), std::string::npos);
+}
+
+TEST_F(AutoMessageMenuTest, SevenLinesAtMostAndNothingSavedWithoutAYes) {
+  std::vector<std::string> keys = {"w"};
+  for (int i = 1; i <= 7; ++i) keys.push_back(Typed("line " + std::to_string(i)));
+  keys.push_back("x");  // ignored at the question
+  keys.push_back("y");
+  RunMenu(t, keys);
+  EXPECT_EQ(t.dir.Read("text/auto.msg"),
+            "Ann Writer\r\nLine 1\rLine 2\rLine 3\rLine 4\rLine 5\rLine 6\rLine 7\r\r\n");
+  const std::string sent = t.Sent();
+  size_t asked = 0;
+  for (size_t at = sent.find("=> "); at != std::string::npos; at = sent.find("=> ", at + 1))
+    ++asked;
+  EXPECT_EQ(asked, 7u);
+
+  for (const char* no : {"n", "\r"}) {
+    RunMenu(t, {"w", Typed("never kept"), "\r", no});
+    EXPECT_NE(t.Sent().find("AutoMessage Not Saved"), std::string::npos);
+    EXPECT_NE(t.dir.Read("text/auto.msg").find("Line 7"), std::string::npos);
+  }
+  // No lines at all is a message too: the writer and nothing else.
+  RunMenu(t, {"w", "\r", "Y"});
+  EXPECT_EQ(t.dir.Read("text/auto.msg"), "Ann Writer\r\n\r\n");
+}
+
+TEST(AutoMessageFileTest, TheWriterAndTheLinesKeepOnlyTextAndColours) {
+  EXPECT_EQ(AutoMessageFile("Ann|4 Writer\x0c", {"|3Hi\x1b[2J |Uthere",
+                                                 "\x02"
+                                                 "0101"}),
+            "Ann|4 Writer\r\n|3Hi[2J there\r0101\r\r\n");
 }
 
 }  // namespace

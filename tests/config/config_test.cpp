@@ -111,6 +111,15 @@ TEST(CommandLine, FormsOfTheNodesCommandLine) {
     EXPECT_EQ(cl.local, c.local) << what;
   }
   EXPECT_TRUE(ParseCommandLine({"--headless"}).headless);
+  // The directory of --new-board is its own, never a word of the system's command line.
+  for (const auto& args : {std::vector<std::string>{"--new-board", "NODE2"},
+                           std::vector<std::string>{"--new-board=NODE2"}}) {
+    CommandLine cl = ParseCommandLine(args);
+    EXPECT_TRUE(cl.newBoard);
+    EXPECT_EQ(cl.newBoardDir, "NODE2");
+    EXPECT_EQ(cl.nodeId, "1");
+  }
+  EXPECT_TRUE(ParseCommandLine({"--new-board"}).newBoardDir.empty());
 }
 
 TEST(StartNode, ResetsTheCallAndLeavesTheLogoOnRowsNineToFourteen) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -34,9 +35,10 @@ TEST(Logon, ANewCallerSignsUpAndCallsAgain) {
     ASSERT_TRUE(PassDetection(caller));
     ASSERT_TRUE(Apply(caller, Applicant{}));
     ASSERT_TRUE(ReachMainMenu(caller, true));
-    // The number with its colour codes: white text, yellow brackets, cyan number.
+    // The number with its colour codes (white text, yellow brackets, cyan number) and, as
+    // numbers are shown, the blank of its sign.
     EXPECT_TRUE(Contains(caller.Transcript(),
-                         "Your User Number Is\x1b[33;1m [\x1b[36;1m1\x1b[33;1m]"));
+                         "Your User Number Is\x1b[33;1m [\x1b[36;1m 1\x1b[33;1m]"));
     caller.Type("?");
     ASSERT_TRUE(caller.WaitFor("Menu"));
     ASSERT_TRUE(caller.WaitFor(kMainPrompt));
@@ -302,6 +304,61 @@ TEST(Logon, TheTimeLimitEndsACall) {
   }
   EXPECT_TRUE(LogShows(board, "node1.log", "[*] Users Time Limit Has Been Exceeded [*]"));
   EXPECT_TRUE(LogShows(board, "node1.log", "[NOTIME.ANS]"));
+}
+
+// A listed user whose record is gone or cut short: the caller hears of it and stays on the
+// line, the sysop finds the failure in both logs, and the number typed for a damaged record
+// never turns into an offer of a new account under that number.
+TEST(Logon, ADamagedUserRecordIsReportedToTheSysop) {
+  TestBoard board;
+  AddUser(board, 1, "Gone Guy", "SECRET7");
+  AddUser(board, 2, "Bob Cut", "SECRET7");
+  std::filesystem::remove(board.Path("user/1.dat"));
+  board.Write("user/2.dat", "Bob Cut\r\nBob Cut\r\n[555]123/4567\r\n");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
+  struct Case {
+    const char* typed;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Gone Guy", "File Not Found"}, {"Bob Cut", "Input Past End"}, {"2", "Input Past End"}};
+  int errors = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(caller.WaitFor("[Name/User #]"));
+    caller.Type(c.typed);
+    caller.Enter();
+    ASSERT_TRUE(caller.WaitFor("Your User Record Cannot Be Read! - Please Inform Your SysOp! -"));
+    ASSERT_TRUE(PassPause(caller));
+    const std::string line = std::string("In (User Login) [") + c.error + "]  [";
+    EXPECT_TRUE(LogShows(board, "error.log", line));
+    EXPECT_TRUE(Contains(board.Read("node1.log"), line));
+    ++errors;
+  }
+  EXPECT_FALSE(Contains(caller.Transcript(), "Your Name Was Not Found!"));
+  const std::string log = board.Read("error.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), errors);
+  EXPECT_TRUE(caller.WaitFor("[Name/User #]"));  // still on the line
+}
+
+// A record that cannot be written: the message stays up until the caller has read it.
+TEST(Logon, NoSpaceForANewUserStaysOnTheScreen) {
+  TestBoard board;
+  board.Write("user/1.dat/in-the-way", "");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
+  ASSERT_TRUE(ApplyUpToSave(caller, Applicant{}));
+  ASSERT_TRUE(caller.WaitFor("Sorry, No More Space For NewUsers!"));
+  ASSERT_TRUE(caller.WaitFor("Press Any Key"));
+  caller.Drain(200);
+  EXPECT_TRUE(Contains(caller.Screen().Text(), "Sorry, No More Space For NewUsers!"))
+      << caller.Screen().Text();
+  caller.Type("x");
+  EXPECT_TRUE(caller.WaitFor("[Name/User #]"));
+  EXPECT_FALSE(std::filesystem::exists(board.Path("user/1.ext")));
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST(NodeLifecycle, TheConsoleShowsLiveValuesOnTheTerminal) {
   int status = -1;
   for (int i = 0; i < 100 && !tmux.Exited(&status); ++i) usleep(50 * 1000);
   EXPECT_EQ(status, 0);
+  // The closing banner stays on the terminal once the console has given it back.
+  screen = tmux.Capture();
+  EXPECT_TRUE(Contains(screen, "Tolvan! BBS System - Version 1.3 Alpha")) << screen;
+  EXPECT_TRUE(Contains(screen, "Node #1 Is Now Off-Line")) << screen;
+  EXPECT_TRUE(Contains(screen, "\u2554")) << screen;  // the double-line frame
 }
 
 TEST(NodeLifecycle, AnUnexpectedFileFailureIsTrappedAndTheNodeRestarts) {

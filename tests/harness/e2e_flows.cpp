@@ -51,7 +51,7 @@ bool PassDetection(TestCaller& caller, bool askedForAnsi, char answer) {
   return PassPause(caller);  // after the welcome screen
 }
 
-bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
+bool ApplyUpToSave(TestCaller& caller, const Applicant& who, bool ansi) {
   bool ok = Answer(caller, "[Name/User #]", who.name) && PassPause(caller) &&  // NEWYESNO
             Key(caller, "Apply As A New User?", "y") && PassPause(caller) &&   // NEWUSER
             Answer(caller, "[Enter Your REAL FULL Name]", who.name) &&
@@ -59,7 +59,7 @@ bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
             Key(caller, "? [y/N] ", "y") && Key(caller, "[A/B]: ", "a") &&
             Answer(caller, "[Enter Your Computer Type]", "Linux Box") &&
             Answer(caller, "[Enter Your Address (PO/Box/House#)]", "1 Main Street") &&
-            Answer(caller, "[Please Enter Your City, State]", "Bergen, Norway") &&
+            Answer(caller, "[Please Enter Your City, State]", who.city) &&
             Answer(caller, "[Enter Your ZipCode]", "5003") &&
             Answer(caller, "[Enter Your Occupation]", "Tester") &&
             Answer(caller, "[Please Enter Your Birthdate]", "01-02-1970") &&
@@ -69,11 +69,18 @@ bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
             Key(caller, "Is This Correct? [y/N] ", "y") &&
             Key(caller, "Can You Display IBM Characters? [y/N] ", who.ibmCharacters ? "y" : "n");
   if (!ok) return false;
-  if (ansi) return Key(caller, "[Choice]:", "q") && Await(caller, "Your User Number Is");
-  return Key(caller, "[Your Selection]: ", "q") && Await(caller, "Your User Number Is");
+  return ansi ? Key(caller, "[Choice]:", "q") : Key(caller, "[Your Selection]: ", "q");
+}
+
+bool Apply(TestCaller& caller, const Applicant& who, bool ansi) {
+  return ApplyUpToSave(caller, who, ansi) && Await(caller, "Your User Number Is");
 }
 
 bool ReachMainMenu(TestCaller& caller, bool newUser) {
+  return ReachMailCheck(caller, newUser) && Await(caller, kMainPrompt);
+}
+
+bool ReachMailCheck(TestCaller& caller, bool newUser) {
   if (newUser) {
     if (!Key(caller, "Press Any Key...", "x")) return false;
     if (!PassPause(caller)) return false;  // FEEDBACK
@@ -83,7 +90,7 @@ bool ReachMainMenu(TestCaller& caller, bool newUser) {
          Key(caller, "Hit A Key", "x") &&                         // system statistics
          Key(caller, "Hit A Key", "x") &&                         // your status
          Key(caller, "Hit A Key", "x") &&                         // the auto-message
-         Await(caller, "Checking Your MailBox..") && Await(caller, kMainPrompt);
+         Await(caller, "Checking Your MailBox..");
 }
 
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password) {
@@ -94,6 +101,20 @@ bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::strin
 bool LogOffFromMainMenu(TestCaller& caller) {
   caller.Type("g");
   return Key(caller, "Are You Sure? [Y/n] ", "y") && caller.WaitClosed();
+}
+
+void AddUser(const TestBoard& board, int number, const std::string& name,
+             const std::string& password) {
+  const std::string fields[] = {name,      name,    "[555]123/4567", "80",       "Linux Box",
+                                "1 Road",  "Town",  "5003",          "Tester",   "01-02-1970",
+                                "A Friend", "N/A",  password,        "50",       "Yes"};
+  std::string record;
+  for (const std::string& field : fields) record += field + "\r\n";
+  const std::string n = std::to_string(number);
+  board.Write("user/" + n + ".dat", record);
+  std::string list = board.Read("user/user.lst");
+  board.Write("user/user.lst", list + name + "\r\n " + n + " \r\n");
+  board.Write("data/status.dat", name + "/10:00:00\r\n 0\r\n 0\r\n " + n + "\r\n12-21-2026\r\n");
 }
 
 bool Contains(const std::string& text, const std::string& piece) {

@@ -13,6 +13,7 @@ struct Applicant {
   std::string name = "Jane Doe";
   std::string password = "SECRET7";
   std::string phone = "5551234567";
+  std::string city = "Bergen, Norway";
   bool ibmCharacters = true;
 };
 
@@ -26,12 +27,21 @@ bool PassDetection(TestCaller& caller, bool askedForAnsi = false, char answer = 
 // From the name prompt through the application to "Your User Number Is" and its key;
 // `ansi` selects the editor or the plain information menu for the review.
 bool Apply(TestCaller& caller, const Applicant& who, bool ansi = true);
+// The same up to the Q that saves the application.
+bool ApplyUpToSave(TestCaller& caller, const Applicant& who, bool ansi = true);
 // From "Your User Number Is" (or a correct password) to the main menu prompt.
 bool ReachMainMenu(TestCaller& caller, bool newUser);
+// The same as far as the mail check, for a log-on that goes on to the bulletins.
+bool ReachMailCheck(TestCaller& caller, bool newUser);
 // A known caller's name (or number) and password at the prompt, then on to the main menu.
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
 // G, then Y: the call ends.
 bool LogOffFromMainMenu(TestCaller& caller);
+
+// Lists user `number` on the board: a 15-line record with the password still plain (as an
+// older installation kept it; it is hashed at the next save) and data/status.dat counting it.
+void AddUser(const TestBoard& board, int number, const std::string& name,
+             const std::string& password);
 
 bool Contains(const std::string& text, const std::string& piece);
 // Waits until the board file `log` (a node log) holds `piece`.

@@ -184,6 +184,14 @@ void TestBoard::Write(const std::string& relative, const std::string& text) cons
   WriteWhole(path, text);
 }
 
+void TestBoard::SetConfigLine(const std::string& file, int number, const std::string& value) {
+  fs::path path = FindFile(dir_, file);
+  std::string lineEnd;
+  std::vector<std::string> lines = SplitLines(ReadWhole(path), lineEnd);
+  if (number >= 1 && static_cast<size_t>(number) <= lines.size()) lines[number - 1] = value;
+  WriteWhole(path, JoinLines(lines, lineEnd));
+}
+
 void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   fs::path path = FindFile(dir_, "system.cnf");
   std::string lineEnd;
@@ -198,11 +206,12 @@ void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   WriteWhole(path, JoinLines(lines, lineEnd));
 }
 
-NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args) {
+NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args,
+                                  const std::string& program) {
   std::string stem = Path("node-run-" + std::to_string(nodes_.size() + 1));
   std::string outPath = stem + ".out";
   std::string errPath = stem + ".err";
-  std::vector<std::string> words{TOLVAN_BINARY};
+  std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   words.push_back("--headless");
   std::vector<char*> argv;

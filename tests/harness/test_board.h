@@ -56,10 +56,13 @@ class TestBoard {
   void Write(const std::string& relative, const std::string& text) const;
   // Sets a system.cnf key, replacing its line or adding one.
   void SetSetting(const std::string& key, const std::string& value);
+  // Replaces line `number` (from 1) of a fixed-line configuration file such as tolvan.cnf.
+  void SetConfigLine(const std::string& file, int number, const std::string& value);
 
-  // Starts the node program in the board directory with `args` and "--headless"; its
-  // standard output and error go to files in the board directory.
-  NodeProcess& StartNode(const std::vector<std::string>& args = {});
+  // Starts the node program (the one built, or `program`) in the board directory with
+  // `args` and "--headless"; its standard output and error go to files in the board directory.
+  NodeProcess& StartNode(const std::vector<std::string>& args = {},
+                         const std::string& program = TOLVAN_BINARY);
 
  private:
   void PointConfigsHere();

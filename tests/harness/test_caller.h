@@ -4,6 +4,7 @@
 // real terminal answers. No threads: the socket is read inside the waits and the sends.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
@@ -11,6 +12,12 @@
 #include "platform/utf8_text.h"
 
 namespace tolvan::test {
+
+// How the caller's transfer program is run over the call (caller_transfer.cpp).
+struct TransferOptions {
+  int timeoutMs = 30000;        // the program is killed after this long
+  size_t hangUpAfterBytes = 0;  // > 0: the caller hangs up once this much has come
+};
 
 struct CallerOptions {
   bool telnet = true;
@@ -52,6 +59,13 @@ class TestCaller {
   const ScreenModel& Screen() const { return screen_; }
   // Every byte received, telnet framing removed.
   const std::string& Transcript() const { return transcript_; }
+
+  // Runs the caller's own program (sz, rz ...) in `dir` over the call, as a terminal
+  // program does: telnet framing stays with the caller, the program sees the plain bytes.
+  // What the node sent after the last WaitFor goes to the program first. Returns its exit
+  // status, or -1 when it was killed or the caller hung up.
+  int RunTransfer(const std::vector<std::string>& argv, const std::string& dir,
+                  TransferOptions transfer = {});
 
   // False once the node closed the connection (or it never opened).
   bool Connected();

@@ -83,7 +83,7 @@ TEST_F(CallEnd, TerminateCallShowsTheScreenForWhy) {
   }
   EXPECT_NE(Log().find("---------> Caller Terminated At 12:00:00 <---------\r\n"),
             std::string::npos);
-  EXPECT_TRUE(NodeFileThere());  // only HangUp removes the node file
+  EXPECT_FALSE(NodeFileThere());  // who's online must not show a caller timed out or kicked
 }
 
 TEST_F(CallEnd, NoHangUpKeepsTheModemConnected) {

@@ -28,7 +28,7 @@ TEST(ModemDialogTest, InitialisesTheModemShowsItsRepliesAndLogsTheBoot) {
     EXPECT_EQ(b.clock.pausedMs, 4 * 500);
     EXPECT_NE(replyRow.find(answers ? "[0,0,0,0]" : "[]"), std::string::npos) << replyRow;
     EXPECT_NE(statusRow.find("Waiting For Calls.."), std::string::npos);
-    EXPECT_EQ(b.Log(), "\r\n\xDA\xC4" + std::string(55, '\xCD') +
+    EXPECT_EQ(b.Log(), "\r\n% Displayed System Status %\r\n\xDA\xC4" + std::string(55, '\xCD') +
                            "\xC4\xBF\r\n\xB3 System Booted/Waiting For Call At 12:00:00 - "
                            "12-22-2026 \xB3\r\n\xC0" +
                            std::string(57, '\xC4') + "\xD9\r\n");

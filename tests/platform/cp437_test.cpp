@@ -30,5 +30,11 @@ TEST(Cp437, PrintableBytesRoundTripAndControlsNeverComeBack) {
   EXPECT_EQ(UnicodeToCp437(U'\u4E2D'), -1);
 }
 
+// One, two and three UTF-8 bytes; line ends stay line ends rather than their PC glyphs.
+TEST(Cp437, TextBecomesUtf8ForTheTerminal) {
+  EXPECT_EQ(Cp437ToUtf8("A \x81\xC9\xCD\r\n\x01"), "A \u00FC\u2554\u2550\r\n\u263A");
+  EXPECT_EQ(Cp437ToUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,13 +13,17 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
 #include "harness/fake_console.h"
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
+#include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/serial_line.h"
+#include "platform/socket_util.h"
 
 namespace tolvan::test {
 namespace {
@@ -199,6 +205,135 @@ TEST_F(Programs, ZmodemTransfersArriveIntact) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.caller[0];
     EXPECT_TRUE(home.Read(c.received) == data) << c.received;
   }
+}
+
+// Gone, or a zombie left for a parent that is not ours.
+bool ProcessGone(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  size_t close = all.rfind(')');
+  return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
+}
+
+bool GoneWithin(pid_t pid, int ms) {
+  for (int waited = 0; waited <= ms; waited += 20) {
+    if (ProcessGone(pid)) return true;
+    usleep(20 * 1000);
+  }
+  return false;
+}
+
+// A program that neither reads nor exits, ignores the hang-up signal and leaves a helper
+// running: the caller's time still ends it and everything it started, relayed or on the
+// device, and the node log hears why.
+TEST_F(Programs, TheCallersTimeEndsAProgramThatNeverReadsNorExits) {
+  Script("stubborn", "trap '' HUP; sleep 300 & echo $! > helper.pid; while :; do sleep 1; done");
+  for (bool device : {false, true}) {
+    int fds[2];
+    Pair(fds);
+    SocketLine line(fds[0], device);
+    std::vector<std::string> logged;
+    ctx.log = [&](const std::string& text) { logged.push_back(text); };
+    ctx.deadlineMs = MonotonicMs() + 300;
+    auto start = std::chrono::steady_clock::now();
+    ProgramResult result = RunOnLine(ctx, {"stubborn"}, line);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.end, ProgramEnd::TimeUp);
+    EXPECT_EQ(result.status, 128 + SIGKILL);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "[!] Ended Program [stubborn]: The Caller's Time Ran Out"}));
+    pid_t helper = std::stoi(home.Read("helper.pid"));
+    EXPECT_TRUE(GoneWithin(helper, 2000)) << (device ? "device" : "relayed");
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+// A send that fails while the program talks ends the relay as the carrier test would, or
+// drops the bytes a stuck caller does not take; neither escapes as an error.
+TEST_F(Programs, FailedSendsToTheCallerEndOrSkip) {
+  struct FailingLine : SocketLine {
+    FailingLine(int fd, bool timeOut) : SocketLine(fd, false), timeOut(timeOut) {}
+    void Write(std::string_view) override {
+      if (timeOut) throw DeviceTimeout("the caller takes nothing");
+      throw CarrierLost("the caller went");
+    }
+    bool timeOut;
+  };
+  Script("chatty", "while :; do echo talk; done");
+  Script("brief", "echo once");
+  for (bool timeOut : {false, true}) {
+    int fds[2];
+    Pair(fds);
+    FailingLine line(fds[0], timeOut);
+    ProgramResult result = RunOnLine(ctx, {timeOut ? "brief" : "chatty"}, line);
+    EXPECT_EQ(result.end, timeOut ? ProgramEnd::Exited : ProgramEnd::CarrierLost);
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+// A pseudo-terminal standing in for the serial device; the test holds the modem's end.
+struct Pty {
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0) ADD_FAILURE() << "no pty";
+    device = ptsname(master);
+  }
+  ~Pty() { Hang(); }
+  // `count` bytes from the program. Until a program has the device open again the master
+  // reports a hang-up, which is waited out here.
+  std::string Read(size_t count) {
+    std::string got;
+    char buf[64];
+    for (int waited = 0; got.size() < count && waited < 5000; waited += 10) {
+      ssize_t n = read(master, buf, std::min(sizeof buf, count - got.size()));
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+      if (n <= 0) usleep(10 * 1000);
+    }
+    return got;
+  }
+  void Hang() {
+    if (master >= 0) close(master);
+    master = -1;
+  }
+  int master;
+  std::string device;
+};
+
+// With the serial port released the program opens the device itself; the node only watches
+// for the hang-up and ends the program on it.
+TEST_F(Programs, AReleasedSerialPortIsTheProgramsOwnDevice) {
+  Script("echo5", "head -c 5; printf done");
+  Script("waiter", "printf ready; sleep 30");
+  Pty pty;
+  SerialLine line(pty.device, LineOptions{});
+  line.Open("COM1:2400,n,8,1,ds,cs3000");
+  line.Close();
+
+  std::string echoed;
+  std::thread caller([&] {
+    (void)!write(pty.master, "hello", 5);
+    echoed = pty.Read(9);
+  });
+  ProgramResult result = RunOnLine(ctx, {"echo5"}, line);
+  caller.join();
+  EXPECT_EQ(result.end, ProgramEnd::Exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(echoed, "hellodone");
+  EXPECT_FALSE(line.IsOpen());
+
+  std::thread hangUp([&] {
+    EXPECT_EQ(pty.Read(5), "ready");
+    pty.Hang();
+  });
+  auto start = std::chrono::steady_clock::now();
+  result = RunOnLine(ctx, {"waiter"}, line);
+  hangUp.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(result.end, ProgramEnd::CarrierLost);
+  EXPECT_EQ(result.status, 128 + SIGHUP);
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ TEST(Utf8Text, Cp437BecomesTheCharactersAPcShows) {
       {"\x1b[1;33mHi\r\n\b\x07\x0C\x7F", "\x1b[1;33mHi\r\n\b\x07\x0C\x7F"},  // controls stay
       {"\0"s, "\0"s},
   };
-  for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(Cp437AsUtf8(c.cp437), c.utf8) << c.utf8;
 }
 
 TEST(Utf8Text, EveryCp437ByteComesBackFromItsUtf8) {
   std::string all;
   for (int ch = 0; ch < 256; ++ch) all += static_cast<char>(ch);
-  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
+  EXPECT_EQ(Utf8ToCp437(Cp437AsUtf8(all)), all);
 }
 
 TEST(Utf8Text, TypedUtf8IsDecodedUnmappableIsAQuestionMarkInvalidIsDropped) {

@@ -118,6 +118,22 @@ TEST_F(ModemTest, ACallerRingsUntilAnsweredThenTelnetIsNegotiatedAndDataFlows) {
   EXPECT_EQ(caller.Receive(), "");  // agreed options get no reply; no RING after answer
 }
 
+// A node with a forced speed takes the caller without the dialog: nothing is left for it to
+// read but what the caller types.
+TEST_F(ModemTest, TakingACallerPutsItOnLineWithoutReplies) {
+  auto modem = Make();
+  EXPECT_FALSE(modem->TakeCaller());  // nobody rings
+  Client caller(port);
+  for (long long end = MonotonicMs() + 2000; !modem->TakeCaller() && MonotonicMs() < end;)
+    modem->Wait(50, -1);
+  EXPECT_TRUE(modem->Carrier());
+  EXPECT_EQ(caller.Receive(), kOffer);
+  EXPECT_FALSE(modem->ByteWaiting());
+  caller.Send("hi");
+  EXPECT_EQ(ReadUntil(*modem, "hi"), "hi");
+  EXPECT_FALSE(modem->TakeCaller());  // already on line
+}
+
 TEST_F(ModemTest, RawLinesSendNoNegotiationAndDoNotDoubleIac) {
   auto modem = Make(Framing::Raw);
   Client caller(port);

@@ -65,7 +65,7 @@ TEST(NewUserApplication, FirstCallerBecomesUserOne) {
   EXPECT_THROW(RunCall(t.node, Place::LogonPrompt), Reached);
   const std::string sent = t.Sent();
   EXPECT_NE(sent.find("No Job?"), std::string::npos);
-  EXPECT_NE(sent.find("Your User Number Is [1]  Press Any Key..."), std::string::npos);
+  EXPECT_NE(sent.find("Your User Number Is [ 1]  Press Any Key..."), std::string::npos);
   const std::string record = t.dir.Read("user/1.dat");
   EXPECT_EQ(record.find("SECRET"), std::string::npos);
   const std::string hash = t.node.user.password;
@@ -106,7 +106,9 @@ TEST(NewUserApplication, LeavingBeforeQuitCreatesNoFiles) {
 TEST(NewUserApplication, NameTakenMeanwhileGoesBackToThePrompt) {
   TestNode t;
   Prepare(t);
-  Script(t, Application("new guy"));
+  std::vector<std::string> keys = Application("new guy");
+  keys.push_back(kPause);  // the message stays up until the caller has read it
+  Script(t, keys);
   // Another node lists the same name while this caller reviews the form.
   auto script = t.line.onIdle;
   t.line.onIdle = [&t, script] {
@@ -130,10 +132,17 @@ TEST(NewUserApplication, UnwritableRecordGoesBackToThePromptNumberStaysUsed) {
   TestNode t;
   Prepare(t);
   t.dir.Write("user/1.dat/in-the-way", "");
-  Script(t, Application("new guy"));
+  std::vector<std::string> keys = Application("new guy");
+  keys.push_back(kPause);
+  Script(t, keys);
   EXPECT_THROW(RunCall(t.node, Place::LogonPrompt), OutOfKeys);
-  EXPECT_NE(t.Sent().find("Writing Your DataSorry, No More Space For NewUsers!\r\n/- Enter"),
-            std::string::npos);
+  const std::string sent = t.Sent();
+  // The pause prompt (special text 10) comes between the message and the log-on prompt,
+  // whose ANSI form would clear it at once.
+  const size_t message =
+      sent.find("Writing Your DataSorry, No More Space For NewUsers!\r\n[special 10]");
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_NE(sent.find("/- Enter", message), std::string::npos);
   EXPECT_EQ(t.node.call.activity, "User Login");
   EXPECT_EQ(t.dir.Read("user/user.lst"), "New Guy\r\n 1 \r\n");
   EXPECT_EQ(ReadStatusFile(t.node).totalUsers, " 1");

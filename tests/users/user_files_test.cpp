@@ -25,6 +25,7 @@ TEST(FindUser, DigitsNameARecordNamesGoThroughTheList) {
   t.dir.Write("user/5.dat", RecordText("Five Guy", "PW"));
   t.dir.Write("user/user.lst", "\r\nAnn Lee\r\n 3 \r\n\r\nFive Guy\r\n 5 \r\n");
   t.dir.Write("x.dat", RecordText("Outside", "PW"));  // what "../x" would name
+  t.dir.Write("user/6.dat", "Six Guy\r\nCut Short\r\n");
   struct Case {
     const char* typed;
     int number;  // 0: not found
@@ -34,6 +35,7 @@ TEST(FindUser, DigitsNameARecordNamesGoThroughTheList) {
       {"5", 5, "Five Guy"}, {"Ann Lee", 3, "Ann Lee"}, {"ann lee", 0, ""},
       {"Nobody", 0, ""},    {"../x", 0, ""},           {"007", 0, ""},
       {"3", 0, ""},  // digits without a record file are searched as a name
+      {"6", 6, ""},  // a damaged record still names its user, never a new caller
   };
   for (const Case& c : cases) {
     auto found = FindUser(t.node, c.typed);

@@ -1,0 +1,68 @@
+#!/bin/sh
+# Checks a built package with dpkg-deb: the files a board needs are in it, the screens'
+# sources are not, and it declares what the programs need at run time.
+# usage: scripts/check-package.sh tolvan_<version>_<arch>.deb
+set -eu
+deb=$1
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# Packages the Depends line must name (as words of it). libssh joins the list when the SSH
+# lines land.
+needs="libtelnet libsodium libncursesw lrzsz unzip adduser"
+
+files="./usr/bin/tolvan
+./usr/lib/systemd/system/tolvan@.service
+./usr/share/doc/tolvan/README.md
+./usr/share/tolvan/board/tolvan.cnf
+./usr/share/tolvan/board/node2.cnf
+./usr/share/tolvan/board/node3.cnf
+./usr/share/tolvan/board/system.cnf
+./usr/share/tolvan/board/special.txt
+./usr/share/tolvan/board/TEXT/WELCOME.ANS
+./usr/share/tolvan/board/bin/LOGOFF
+./usr/share/tolvan/board/bin/zmodem-d"
+if [ -d "$root/tools/arealist" ]; then
+  files="$files
+./usr/bin/arealist"
+fi
+
+fail=0
+list=$(dpkg-deb -c "$deb")
+names=$(printf '%s\n' "$list" | awk '{print $6}')
+for f in $files; do
+  if ! printf '%s\n' "$names" | grep -qx -- "$f"; then
+    echo "check-package: $f is missing" >&2
+    fail=1
+  fi
+done
+if printf '%s\n' "$names" | grep -q '^./usr/share/tolvan/board/TEXT/src'; then
+  echo "check-package: the screens' sources (TEXT/src) are packaged" >&2
+  fail=1
+fi
+for exe in ./usr/bin/tolvan ./usr/share/tolvan/board/bin/LOGOFF; do
+  if ! printf '%s\n' "$list" | awk -v f="$exe" '$6 == f {print $1}' | grep -q '^-rwx'; then
+    echo "check-package: $exe is not executable" >&2
+    fail=1
+  fi
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in $needs; do
+  if ! printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$p"; then
+    echo "check-package: Depends does not name $p: $depends" >&2
+    fail=1
+  fi
+done
+
+control=$(dpkg-deb -I "$deb")
+for script in postinst prerm postrm; do
+  if ! printf '%s\n' "$control" | grep -q " $script "; then
+    echo "check-package: no $script maintainer script" >&2
+    fail=1
+  fi
+done
+
+if [ "$fail" -ne 0 ]; then
+  exit 1
+fi
+echo "check-package: $(basename "$deb") has the board, the unit and its dependencies"

@@ -1,0 +1,130 @@
+// Reading one bulletin: the keys are looked at before every byte, so that space stops it and
+// P pauses it at once; ANSI art in it reaches both screens.
+#include <string>
+#include <system_error>
+
+#include "community/bulletin_list.h"
+#include "community/bulletins.h"
+#include "io/input.h"
+#include "io/key_poll.h"
+#include "io/local_screen.h"
+#include "io/output.h"
+#include "platform/files.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kStatusRow = 25;
+constexpr int kStatusBlanks = 75;
+constexpr char kCtrlS = 19;
+constexpr size_t kSendPiece = 256;
+
+enum class KeyAction { None, Stop, Pause };
+
+KeyAction ActionFor(const std::string& key) {
+  if (key == " ") return KeyAction::Stop;
+  if (key.size() == 1 && (key[0] == kCtrlS || key[0] == 'p' || key[0] == 'P'))
+    return KeyAction::Pause;
+  return KeyAction::None;
+}
+
+// A key the sysop or the caller has pressed meanwhile; empty when there is none.
+std::string WaitingKey(Node& node) {
+  std::string key = TakeLocalKey(node);
+  if (key.empty() && !node.call.localMode && node.line.ByteWaiting()) {
+    ReadKey(node);
+    key = node.call.lastKey;
+  }
+  return key;
+}
+
+void BlankStatusRow(Node& node) {
+  ScreenModel& screen = node.screen();
+  const int row = screen.Row();
+  const int column = screen.Column();
+  screen.MoveTo(kStatusRow, 1);
+  screen.Write(std::string(kStatusBlanks, ' '));
+  screen.MoveTo(row, column);
+}
+
+void Send(Node& node, std::string& pending) {
+  node.localAnsi.Feed(pending);
+  SendToCaller(node, pending);
+  node.console.Refresh();
+  pending.clear();
+  CheckCarrier(node);  // a caller who hung up does not wait for the rest of a long bulletin
+}
+
+// True when the whole file went out. The keys are looked at before every byte; the bytes go
+// out a line (or a piece of a long line) at a time, since a write per byte would cost a
+// network packet per byte.
+bool SendBulletin(Node& node, const std::string& data) {
+  const bool filter = node.call.userLoaded && !node.call.graphicsAllowed;
+  node.localAnsi.SetTvx(node.call.ansi && node.call.tvx);
+  std::string pending;
+  for (char c : data) {
+    const std::string key = WaitingKey(node);
+    if (!key.empty()) {
+      Send(node, pending);
+      const KeyAction action = ActionFor(key);
+      if (action == KeyAction::Stop) return false;
+      if (action == KeyAction::Pause) ReadKey(node);
+    }
+    if (filter && static_cast<unsigned char>(c) >= 127) c = '*';
+    pending += c;
+    if (c == '\n' || pending.size() >= kSendPiece) Send(node, pending);
+  }
+  Send(node, pending);
+  return true;
+}
+
+void NotAvailable(Node& node, const char* text) {
+  LineEnd(node);
+  PrintCoded(node, text);
+}
+
+void WaitAfterBulletin(Node& node) {
+  node.call.statusBarSuspended = false;
+  LineEnd(node);
+  MoveCursor(node, 24, 1);
+  NewLineLocal(node);
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|5Press Any Key To Continue...");
+  ReadKey(node);
+  EraseLine(node);
+  node.call.noLineEnd = false;
+}
+
+}  // namespace
+
+void ShowBulletin(Node& node, const std::string& selection) {
+  const auto bulletin = FindBulletin(node, selection);
+  if (!bulletin) {
+    NotAvailable(node, "|2[|6Bulletin Not Available|2]");
+    return;
+  }
+  node.call.statusBarSuspended = true;
+  ClearScreen(node);
+  BlankStatusRow(node);
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|5[|6SPACE|5] Aborts - [|6P|5] Pauses - Any Key To Begin...|6");
+  ReadKey(node);
+  LineEnd(node);
+
+  std::string data;
+  try {
+    data = ReadFile(BulletinFilePath(node, *bulletin));
+  } catch (const std::system_error&) {
+    NotAvailable(node, "|2[|6Bulletin Not Found|2]");
+    node.call.statusBarSuspended = false;
+    return;
+  }
+  if (SendBulletin(node, data)) {
+    node.WriteLog("[" + node.user.userName + "] Read Bulletin [" + selection + "]");
+    node.WriteLog("[" + bulletin->description + "]");
+  }
+  WaitAfterBulletin(node);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,142 @@
+#include "doors/door_menu.h"
+
+#include "doors/drop_files.h"
+#include "doors/line_handover.h"
+#include "io/display.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "platform/files.h"
+#include "users/password.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kPromptRow = 24;
+constexpr int kPasswordTries = 3;
+constexpr int kPasswordLength = 22;
+
+int MinuteOfDay(const std::string& time) {
+  return std::stoi(time.substr(0, 2)) * 60 + std::stoi(time.substr(3, 2));
+}
+
+// Whole minutes between two times of day "hh:mm:ss": 1 within the same minute, otherwise
+// the minutes forward from start to end, passing midnight.
+int MinutesBetween(const std::string& start, const std::string& end) {
+  const int from = MinuteOfDay(start), to = MinuteOfDay(end);
+  if (from == to) return 1;
+  return (to - from + 24 * 60) % (24 * 60);
+}
+
+// ASCII only, whatever the locale: the name becomes part of a program's file name.
+bool LettersAndDigits(const std::string& entry) {
+  for (char c : entry)
+    if (!(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z'))
+      return false;
+  return true;
+}
+
+void ShowDoorScreen(Node& node) {
+  node.call.activity = "Door Menu";
+  node.call.inDoorMenu = true;
+  ShowScreen(node, "DOORMENU");
+}
+
+[[noreturn]] void LeaveToMainMenu(Node& node) {
+  node.call.inDoorMenu = false;
+  throw Enter{Place::MainMenu};
+}
+
+// The door prompt until the entry is "?" or a door name; an empty entry or Q leaves.
+std::string ReadDoorEntry(Node& node) {
+  CallState& call = node.call;
+  for (;;) {
+    MoveCursor(node, kPromptRow, 1);
+    call.noLineEnd = true;
+    PrintCoded(node, node.special.Text(18));
+    call.inputMaxLength = 2;
+    call.inputUpperCase = true;
+    ReadLine(node);
+    const std::string entry = call.lineBuffer;
+    if (entry.empty() || entry == "Q") LeaveToMainMenu(node);
+    if (entry == "?" || LettersAndDigits(entry)) return entry;
+  }
+}
+
+void ShowDoorEnd(Node& node, const std::string& program, const ProgramResult& result) {
+  if (result.end == ProgramEnd::Missing) {
+    node.WriteLog("[!] No Program [" + program + "] In bin");
+    PrintCoded(node, "|4That Door Is Not Installed. Please Inform Your SysOp!");
+  } else if (result.end == ProgramEnd::Exited && result.status != 0) {
+    node.WriteLog("[!] Door [" + program + "] Ended With Status " + std::to_string(result.status));
+    PrintCoded(node, "|4The Door Ended With An Error. Please Inform Your SysOp!");
+  }
+}
+
+// Drop files, the line handed over, the program, the line back; the minutes it took are
+// charged. A missing program runs nothing and is charged as a door that returned at once.
+void RunDoor(Node& node, const std::string& name) {
+  CallState& call = node.call;
+  const std::string program = "door" + name;
+  const bool installed = ProgramInstalled(MakeProgramContext(node), program);
+  call.noLineEnd = false;
+  PrintPlain(node, "");
+  DropFilesScope dropFiles(node);
+  if (installed) WriteDropFiles(node);
+  call.noLineEnd = true;
+  PrintCoded(node, "|5Loading Door, Please Wait...");
+  node.WriteLog("[" + node.user.userName + "] Loaded Door [" + name + "] At [" +
+                node.clock.TimeText() + "]");
+
+  const std::string start = node.clock.TimeText();
+  ProgramResult result;
+  if (installed) result = RunWithLine(node, {program});
+  RemoveDropFiles(node);
+
+  node.WriteLog("[" + node.user.userName + "] Exited Door [" + name + "] At [" +
+                node.clock.TimeText() + "]");
+  // The minutes are charged before anything is shown, which a lost line would not take.
+  const int minutes = MinutesBetween(start, node.clock.TimeText());
+  call.minutesLeft -= minutes;
+  EndCallAfter(node, program, result.end);
+  ClearScreen(node);
+  call.noLineEnd = false;
+  PrintCoded(node, "|6You Spent [|7" + NumberText(minutes) + " |6] Minutes In Door.");
+  ShowDoorEnd(node, program, result);
+}
+
+// The caller's password again; three wrong entries end the call.
+void AskPasswordAgain(Node& node) {
+  CallState& call = node.call;
+  for (int tries = 0; tries < kPasswordTries; ++tries) {
+    call.noLineEnd = false;
+    PrintPlain(node, "");
+    PrintCoded(node, "|5[> Enter Your Password <]");
+    call.noLineEnd = true;
+    PrintCoded(node, "[> |6");
+    call.inputMaxLength = kPasswordLength;
+    call.inputMasked = true;
+    call.inputUpperCase = true;
+    ReadLine(node);
+    call.inputMasked = false;
+    if (PasswordMatches(node.user.password, call.lineBuffer)) return;
+  }
+  call.noLineEnd = false;
+  PrintPlain(node, "");
+  PrintCoded(node, "|3Sorry|6, |3Too Many Tries|6...");
+  HangUp(node);
+}
+
+}  // namespace
+
+void DoorMenu(Node& node) {
+  for (;;) {
+    ShowDoorScreen(node);
+    std::string entry;
+    while ((entry = ReadDoorEntry(node)) == "?") ShowDoorScreen(node);
+    RunDoor(node, entry);
+    AskPasswordAgain(node);
+  }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,31 @@
+#pragma once
+// Handing the serial line to an external program that talks to the caller, and taking it
+// back afterwards.
+#include <string>
+#include <vector>
+
+#include "node/node.h"
+
+namespace tolvan {
+
+// Keeps connectSpeed as the saved speed and closes the port for the program.
+void ReleaseLine(Node& node);
+// Opens the port again as the call was answered (the port name and the saved speed, or
+// lockedPort when the port is locked), then two empty lines.
+void RetakeLine(Node& node);
+
+// The port text RetakeLine opens, without the settings after the speed.
+std::string RetakePortText(const Config& config, const std::string& savedSpeed);
+
+// Releases the line, runs `argv` from bin/ with the caller's line as its standard input and
+// output (the sysop's terminal in a local call), and retakes the line. The program is ended
+// at the end of the caller's time or at the daily event, whichever comes first. After a hang-up the
+// line is marked lost, so nothing more is sent to it. Why the node ended the program is for
+// EndCallAfter to log, after the caller's own log lines.
+ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv);
+
+// Logs why the node ended `program` and goes on to the end of the call when it was ended for
+// the caller's hang-up, time or the daily event; returns otherwise.
+void EndCallAfter(Node& node, const std::string& program, ProgramEnd end);
+
+}  // namespace tolvan

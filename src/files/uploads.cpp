@@ -1,0 +1,393 @@
+#include "files/uploads.h"
+
+#include <optional>
+#include <system_error>
+
+#include "files/area_choice.h"
+#include "files/file_areas.h"
+#include "files/file_list.h"
+#include "files/file_listing.h"
+#include "files/transfers.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "platform/contained_file.h"
+#include "platform/files.h"
+#include "platform/programs.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int64_t kLeastFreeKb = 100;
+
+FileRecord NewRecord(Node& node, const std::string& name, const std::string& description,
+                     int64_t length) {
+  return FileRecord{name,
+                    description,
+                    NumberText(length),
+                    node.user.userName,
+                    node.clock.DateText(),
+                    node.clock.TimeText()};
+}
+
+std::string CurrentDirectory(Node& node) {
+  return AreaDirectory(node, node.call.currentArea.area);
+}
+
+// Free thousands of bytes on the area's file system; 0 when the directory is missing.
+int64_t FreeThousands(Node& node, const std::string& dir) {
+  try {
+    return FreeSpaceKb(dir);
+  } catch (const std::system_error&) {
+    node.WriteLog("[**] Cannot Read The Free Space Of " + dir + " [**]");
+    return 0;
+  }
+}
+
+bool EnoughSpace(Node& node) {
+  if (node.config.checkFreeSpace == "No") return true;
+  LineEnd(node);
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|5Please Wait...");
+  int64_t free = FreeThousands(node, CurrentDirectory(node));
+  PrintCoded(node, "|6[|7" + std::to_string(free) + "k|6] Free. |4Hit Any Key...");
+  ReadKey(node);
+  if (free > kLeastFreeKb) return true;
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  LineEnd(node);
+  PrintCoded(node, "|2[|6Not Enough Disk Space!|2]");
+  LineEnd(node);
+  return false;
+}
+
+bool WantsBatch(Node& node) {
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  LineEnd(node);
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|6[|7Would You Like To |1Batch Upload|7?|6] [y/N] |3");
+  for (;;) {
+    ReadKey(node);
+    const std::string& key = node.call.lastKey;
+    if (key == "y" || key == "Y") {
+      PrintPlain(node, "Yes");
+      return true;
+    }
+    if (key == "n" || key == "N" || key == "\r") {
+      PrintPlain(node, "No");
+      return false;
+    }
+  }
+}
+
+// The first area whose list holds `name`, every area whatever its level.
+std::optional<int> ListedIn(Node& node, const std::string& name) {
+  for (const FileArea& area : ReadAreaTable(node).value_or(std::vector<FileArea>{})) {
+    std::optional<FileList> list = ReadFileList(node, AreaListPath(node, area));
+    if (!list) return std::nullopt;
+    for (const FileRecord& r : list->records)
+      if (r.fileName == name) return area.number;
+  }
+  return std::nullopt;
+}
+
+// A listed name anywhere, or an unlisted file of that name in this area's directory, which
+// an upload would replace.
+bool IsDuplicate(Node& node, const std::string& name) {
+  std::optional<int> area = ListedIn(node, name);
+  if (!area && FileExists(ResolvePath(CurrentDirectory(node), name)))
+    area = node.call.currentArea.areaNumber;
+  if (!area) return false;
+  node.call.noLineEnd = false;
+  MoveCursor(node, 4, 3);
+  PrintCoded(node, "|4That File Duplicates A File In Area #|6" + std::to_string(*area) + "|4!");
+  LineEnd(node);
+  LineEnd(node);
+  node.WriteLog("*** File [" + name + "] Duplicates A File In " + node.call.currentArea.area.name +
+                "! ***");
+  return true;
+}
+
+// The entry box of the download; "FileName : " read upper case.
+std::string AskUploadName(Node& node) {
+  ClearScreen(node);
+  node.call.noLineEnd = false;
+  SetColour(node, "35");
+  PrintPlain(node, "\xDA" + std::string(25, '\xC4') + "\xBF");
+  node.call.noLineEnd = true;
+  PrintPlain(node, "\xB3");
+  MoveCursor(node, 2, 27);
+  node.call.noLineEnd = false;
+  PrintPlain(node, "\xB3");
+  PrintPlain(node, "\xC3" + std::string(25, '\xC4') + "\xC1" + std::string(27, '\xC4') + "\xBF");
+  node.call.noLineEnd = true;
+  PrintPlain(node, "\xB3");
+  MoveCursor(node, 4, 55);
+  node.call.noLineEnd = false;
+  PrintPlain(node, "\xB3");
+  PrintPlain(node, "\xC0" + std::string(53, '\xC4') + "\xD9");
+  MoveCursor(node, 2, 3);
+  SetColour(node, "36");
+  node.call.noLineEnd = true;
+  PrintPlain(node, "FileName : ");
+  SetColour(node, "33");
+  node.call.inputMaxLength = 12;
+  node.call.inputUpperCase = true;
+  ReadLine(node);
+  node.call.noLineEnd = false;
+  return node.call.lineBuffer;
+}
+
+std::string AskDescription(Node& node) {
+  MoveCursor(node, 4, 3);
+  PrintPlain(node, std::string(37, ' '));
+  MoveCursor(node, 2, 29);
+  SetColour(node, "32");
+  node.call.noLineEnd = true;
+  PrintPlain(node, "Enter A Description For This File - Max 51 Chars!");
+  MoveCursor(node, 4, 3);
+  SetColour(node, "37");
+  node.call.inputMaxLength = 51;
+  node.call.inputWordCaps = true;
+  ReadLine(node);
+  node.call.noLineEnd = false;
+  return node.call.lineBuffer;
+}
+
+// 'Z', 'Y', 'X', 'Q', or 'L' for any key in a local call.
+char UploadProtocol(Node& node) {
+  CallState& call = node.call;
+  for (;;) {
+    MoveCursor(node, 2, 29);
+    SetColour(node, "31");
+    call.noLineEnd = true;
+    PrintPlain(node, "[");
+    SetColour(node, "37");
+    PrintPlain(node, "<Z>modem  <Y>modem  <X>modem CRC");
+    SetColour(node, "31");
+    PrintPlain(node, "]:" + std::string(14, ' '));
+    MoveCursor(node, 2, 65);
+    SetColour(node, "36");
+    ReadKey(node);
+    if (call.localMode) return 'L';
+    char key = call.lastKey.size() == 1
+                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(call.lastKey[0])))
+                   : '\0';
+    if (key == 'Z') PrintPlain(node, "Zmodem");
+    if (key == 'Y') PrintPlain(node, "Ymodem");
+    if (key == 'X') PrintPlain(node, "Xmodem");
+    if (key == 'Q') PrintPlain(node, "Quit");
+    if (key == 'Z' || key == 'Y' || key == 'X' || key == 'Q') return key;
+  }
+}
+
+// The regular files the protocol left in the staging directory.
+std::vector<std::string> Received(const StagingDirectory& staging) {
+  return ListFiles(staging.Path());
+}
+
+// Receives one file into a private directory and moves it into the area under the name the
+// caller gave (a Zmodem sender names the file itself). Nothing reaches the area's directory
+// unless the program reported success, and nothing there is replaced.
+void ReceiveOne(Node& node, char protocol, const std::string& name) {
+  const char* program = protocol == 'Z' ? "zmodem-u" : protocol == 'Y' ? "ymodem-u" : "xmodem-u";
+  const std::string dir = CurrentDirectory(node);
+  StagingDirectory staging(dir);
+  bool ok = RunTransfer(node, {program, staging.Path() + "/" + name});
+  std::vector<std::string> got = Received(staging);
+  if (!ok || got.empty()) return;
+  std::string from = FileExists(staging.Path() + "/" + name) ? name : got.front();
+  if (!MoveWithoutReplacing(staging.Path() + "/" + from, dir + "/" + name))
+    node.WriteLog("*** Upload [" + name + "] Not Kept: The Name Was Taken Meanwhile ***");
+}
+
+void RunArchiveTest(Node& node, const std::string& name, const std::string& path) {
+  if (name.size() < 3) return;
+  std::string ending = name.substr(name.size() - 3);
+  const char* tester = ending == "ZIP"   ? "ziptest"
+                       : ending == "LZH" ? "lzhtest"
+                       : ending == "ARJ" ? "arjtest"
+                       : ending == "ARC" ? "arctest"
+                                         : nullptr;
+  if (tester == nullptr) return;
+  RunProgram(MakeProgramContext(node), {tester, path}, &node.line);
+  CheckCarrier(node);
+}
+
+void ReceiveAndRecord(Node& node, const std::string& name, const std::string& description) {
+  CallState& call = node.call;
+  node.screen().MoveTo(24, 1);
+  PrintCoded(node, "\f");
+  const std::string dir = CurrentDirectory(node);
+  std::optional<std::string> path = FileInsideDirectory(dir, name);
+  if (path && !call.localMode) {
+    RunArchiveTest(node, name, *path);
+    path = FileInsideDirectory(dir, name);
+  }
+  call.noLineEnd = true;
+  node.screen().MoveTo(24, 1);
+  if (!path) {
+    call.noLineEnd = false;
+    LineEnd(node);
+    SetColour(node, "31");
+    PrintPlain(node, "-Transfer Was Aborted!");
+    node.WriteLog("[**] Transfer Was Unsuccessfull! [**]");
+    SetColour(node, "35");
+    if (call.localMode) PrintPlain(node, "The File Must Exist On The Disk In This File Dir!");
+    return;
+  }
+  int64_t length = FileLength(*path);
+  SetColour(node, "36");
+  PrintPlain(node, "-Received");
+  SetColour(node, "33");
+  PrintPlain(node, NumberText(length));
+  SetColour(node, "36");
+  call.noLineEnd = false;
+  PrintPlain(node, " Bytes.");
+  CreditUpload(node, length);
+  AppendFileRecord(node, AreaListPath(node, call.currentArea.area),
+                   NewRecord(node, name, description, length));
+  CountAreaFiles(node);
+  call.noLineEnd = false;
+  LineEnd(node);
+  ShowTransferStats(node);
+  PrintCoded(node, node.special.Text(8));
+  node.WriteLog("[-] Upload Completed Sucessfully [-]");
+}
+
+void SingleUpload(Node& node) {
+  std::string name = AskUploadName(node);
+  switch (ClassifyUploadName(name)) {
+    case UploadName::Refused:
+      ClearScreen(node);
+      return;
+    case UploadName::Device:
+      node.WriteLog("[***] FUCKING JERK WAS HACKING! [***]");
+      [[fallthrough]];
+    case UploadName::Console:
+      node.call.kicked = true;
+      TerminateCall(node);
+    case UploadName::Usable:
+      break;
+  }
+  MoveCursor(node, 4, 3);
+  node.call.noLineEnd = true;
+  PrintCoded(node, "|5Searching For Duplicate Filename...");
+  if (IsDuplicate(node, name)) return;
+  std::string description = AskDescription(node);
+  if (description.empty()) {
+    ClearScreen(node);
+    return;
+  }
+  node.WriteLog(node.user.userName + " Is Attempting Upload Of '" + name + "'!");
+  node.WriteLog("-> " + description);
+  node.call.noLineEnd = false;
+  char protocol = UploadProtocol(node);
+  if (protocol == 'Q') {
+    ClearScreen(node);
+    return;
+  }
+  if (protocol != 'L') {
+    ShowReadyMessages(node, ReadyText{ReadyText::Upload, {name}});
+    ReceiveOne(node, protocol, name);
+  }
+  ReceiveAndRecord(node, name, description);
+}
+
+// Moves every received file into the area that takes no name already there.
+void KeepBatch(Node& node, const StagingDirectory& staging, const std::string& dir) {
+  for (const std::string& name : Received(staging)) {
+    if (!IsPlainFileName(name) || name.starts_with('.')) continue;
+    if (MoveWithoutReplacing(staging.Path() + "/" + name, dir + "/" + name)) continue;
+    node.WriteLog("*** Upload [" + name + "] Not Kept: A File Of That Name Exists ***");
+    PrintCoded(node, "|4" + name + " Already Exists Here - Not Kept!");
+  }
+}
+
+void BatchUpload(Node& node) {
+  ClearScreen(node);
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  LineEnd(node);
+  PrintCoded(node, "|7\xFE |1Ready To Receive File(s) |2[Via Zmodem] |7...");
+  LineEnd(node);
+  if (!node.call.localMode) {
+    const std::string dir = CurrentDirectory(node);
+    StagingDirectory staging(dir);
+    if (RunTransfer(node, {"zmodem-u", staging.Path() + "/"})) {
+      KeepBatch(node, staging, dir);
+    } else {
+      SetColour(node, "31");
+      PrintPlain(node, "-Transfer Was Aborted!");
+      node.WriteLog("[**] Transfer Was Unsuccessfull! [**]");
+    }
+  }
+  ClearScreen(node);
+  AddResidentFiles(node);
+}
+
+}  // namespace
+
+UploadName ClassifyUploadName(const std::string& name) {
+  if (name.empty() || !IsPlainFileName(name) || name.starts_with('.')) return UploadName::Refused;
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "CON") return UploadName::Console;
+  if ((upper.size() == 4 && upper.starts_with("COM")) || upper.starts_with("LPT") ||
+      upper.starts_with("AUX") || (upper.size() == 5 && upper.starts_with("GATE")))
+    return UploadName::Device;
+  return UploadName::Usable;
+}
+
+void StartUpload(Node& node) {
+  node.call.noLineEnd = false;
+  if (!EnoughSpace(node)) return;
+  if (WantsBatch(node))
+    BatchUpload(node);
+  else
+    SingleUpload(node);
+}
+
+void AddResidentFiles(Node& node) {
+  CallState& call = node.call;
+  node.WriteLog("[+] Uploading Resident Files...");
+  call.noLineEnd = false;
+  LineEnd(node);
+  PrintCoded(node, "|5Searching For Files... [Please Enter A Description For The Files]");
+  LineEnd(node);
+  const std::string dir = CurrentDirectory(node);
+  const std::string listPath = AreaListPath(node, call.currentArea.area);
+  for (const std::string& name : ListFiles(dir)) {
+    if (name.starts_with('.')) continue;
+    std::optional<FileList> list = ReadFileList(node, listPath);
+    bool listed = false;
+    if (list)
+      for (const FileRecord& r : list->records) listed = listed || r.fileName == name;
+    std::optional<std::string> path = FileInsideDirectory(dir, name);
+    if (listed || !path) continue;
+    int64_t length = FileLength(*path);
+    call.noLineEnd = true;
+    PrintCoded(node, "|1" + name);
+    PadToColumn(node, 13);
+    PrintCoded(node, " |3(" + NumberText(length) + " )");
+    PadToColumn(node, 25);
+    PrintCoded(node, " |1: |2");
+    call.inputMaxLength = 51;
+    call.inputWordCaps = true;
+    ReadLine(node);
+    call.noLineEnd = false;
+    std::string description = call.lineBuffer;
+    if (description.empty()) continue;
+    CreditUpload(node, length);
+    node.WriteLog(">> " + name + " (" + NumberText(length) + " ) : " + description);
+    AppendFileRecord(node, listPath, NewRecord(node, name, description, length));
+  }
+  call.noLineEnd = false;
+  LineEnd(node);
+  PrintCoded(node, "|2[|6No More Files To Add!|2]");
+  CountAreaFiles(node);
+  ShowTransferStats(node);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,17 @@
+#pragma once
+// The message operations on the current base that the menu, the reader and the posting
+// flow share: its count and the store of a composed message.
+#include "node/node.h"
+
+namespace tolvan {
+
+// Reads the current base's index into messageCount / messageCountText. A base without an
+// index counts 0; outside a new-scan the caller is told "No Messages In" and the message menu
+// is entered.
+void LoadMessageCount(Node& node);
+
+// Stores the composition in the current base unless it was aborted, keeps the system total,
+// clears the composition, refreshes the count and purges a base that overflowed.
+void StorePublicMessage(Node& node);
+
+}  // namespace tolvan

@@ -1,0 +1,49 @@
+#include "doors/message_network.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "harness/test_node.h"
+#include "platform/files.h"
+
+namespace tolvan::test {
+namespace {
+
+// NETEDIT gets the drop files and the line, and the node log gets one line with both times;
+// the caller goes back to the message menu without a charge or a password. A board without
+// the program says so.
+TEST(MessageNetwork, RunsNetEditAndLogsOneLine) {
+  for (bool installed : {true, false}) {
+    TestNode t;
+    t.node.log.Open(t.dir.path() + "/node1.log");
+    t.node.call.online = true;
+    t.node.call.userLoaded = true;
+    t.node.call.minutesLeft = 30;
+    t.node.call.connectSpeed = "9600";
+    t.node.user.userName = "Jane Doe";
+    t.clock.time = "21:00:01";
+    if (installed) {
+      std::string path =
+          t.dir.Write("bin/NETEDIT", "#!/bin/sh\ncat door.sys > seen.txt\nprintf 'Net!'\n");
+      chmod(path.c_str(), 0755);
+      t.line.onIdle = [&t] { t.clock.time = "21:03:09"; };
+    }
+    RunMessageNetwork(t.node);
+    EXPECT_EQ(t.node.call.activity, "EchoMail");
+    EXPECT_EQ(t.node.call.minutesLeft, 30);
+    const std::string sent = t.Sent();
+    EXPECT_NE(sent.find("Loading, Please Wait..."), std::string::npos);
+    const std::string log = t.dir.Read("node1.log");
+    if (installed) {
+      EXPECT_NE(sent.find("Net!"), std::string::npos);
+      EXPECT_EQ(log, "Loading EchoMail Door...[21:00:01] Returned. [21:03:09]\r\n");
+      EXPECT_EQ(t.dir.Read("seen.txt").substr(0, 10), "Jane Doe\r\n");
+    } else {
+      EXPECT_NE(sent.find("EchoMail Is Not Installed."), std::string::npos);
+    }
+    EXPECT_FALSE(FileExists(t.dir.path() + "/door.sys"));
+  }
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -1,0 +1,67 @@
+// Installing for real: `cmake --install` into a prefix of its own, `tolvan --new-board` from
+// the installed program, and a caller reaching the name prompt of that board.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "harness/e2e_flows.h"
+#include "harness/run_program.h"
+#include "harness/test_board.h"
+#include "harness/test_caller.h"
+#include "harness/test_node.h"
+
+namespace fs = std::filesystem;
+
+namespace tolvan::test {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
+  TempDir temp;
+  const std::string prefix = temp.path() + "/prefix";
+  ProgramRun install = RunToEnd({TOLVAN_CMAKE, "--install", TOLVAN_BUILD_DIR, "--prefix", prefix});
+  ASSERT_EQ(install.status, 0) << install.output;
+
+  const std::string program = prefix + "/bin/tolvan";
+  EXPECT_EQ(ModeOf(program) & 0111, 0111u);
+  EXPECT_TRUE(fs::is_regular_file(prefix + "/share/tolvan/board/tolvan.cnf"));
+  EXPECT_EQ(ModeOf(prefix + "/share/tolvan/board/bin/LOGOFF") & 0100, 0100u);
+  EXPECT_FALSE(fs::exists(prefix + "/share/tolvan/board/TEXT/src"));
+  EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/tolvan/README.md"));
+  const std::string unit = temp.Read("prefix/lib/systemd/system/tolvan@.service");
+  EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless\n")) << unit;
+  EXPECT_TRUE(Contains(unit, "User=tolvan\n"));
+
+  const std::string dir = temp.path() + "/myboard";
+  ProgramRun made = RunToEnd({program, "--new-board", dir});
+  ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_TRUE(Contains(made.output, "cd " + dir + " && tolvan")) << made.output;
+  EXPECT_TRUE(Contains(made.output, prefix + "/share/tolvan/board")) << made.output;
+  for (const char* cnf : {"tolvan.cnf", "node2.cnf", "node3.cnf"})
+    EXPECT_EQ(ModeOf(dir + "/" + cnf), 0600u) << cnf;
+  EXPECT_EQ(ModeOf(dir + "/bin/zmodem-d") & 0100, 0100u);
+
+  // A directory that holds anything is refused and left as it was.
+  temp.Write("busy/keep.txt", "mine");
+  ProgramRun refused = RunToEnd({program, "--new-board", temp.path() + "/busy"});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_TRUE(Contains(refused.output, "is not an empty directory")) << refused.output;
+  EXPECT_EQ(temp.Read("busy/keep.txt"), "mine");
+  EXPECT_FALSE(fs::exists(temp.path() + "/busy/tolvan.cnf"));
+
+  TestBoard board(dir);
+  board.StartNode({"NODE1"}, program);
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller));
+  ASSERT_TRUE(PassDetection(caller));
+  EXPECT_TRUE(caller.WaitFor("[Name/User #]"));
+}
+
+}  // namespace
+}  // namespace tolvan::test

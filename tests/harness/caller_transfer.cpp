@@ -1,0 +1,144 @@
+// The caller's terminal program handing the call to a transfer program and back.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "harness/test_caller.h"
+#include "platform/socket_util.h"
+
+extern char** environ;
+
+namespace tolvan::test {
+
+namespace {
+
+constexpr size_t kTailBytes = 4096;
+
+pid_t SpawnIn(const std::vector<std::string>& argv, const std::string& dir, int fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 0);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The exit status once the program has ended; -1 while it runs.
+int Reaped(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int Kill(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+}  // namespace
+
+int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::string& dir,
+                            TransferOptions transfer) {
+  int pair[2];
+  if (fd_ < 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  pid_t pid = SpawnIn(argv, dir, pair[1]);
+  close(pair[1]);
+  if (pid < 0) {
+    close(pair[0]);
+    return -1;
+  }
+  const int program = pair[0];
+  fcntl(program, F_SETFL, O_NONBLOCK);
+  // What came after the last match is the start of the protocol.
+  std::string toProgram = transcript_.substr(mark_);
+  size_t toProgramAt = 0;  // bytes of toProgram already taken
+  std::string tail;        // the last bytes from the node, for WaitFor afterwards
+  size_t received = 0;
+  long long deadline = MonotonicMs() + transfer.timeoutMs;
+  int status = -1;
+  bool programOpen = true;
+  for (;;) {
+    status = Reaped(pid);
+    if (status >= 0) break;
+    if (MonotonicMs() > deadline) {
+      status = Kill(pid);
+      break;
+    }
+    std::string& toNode = codec_.Output();
+    const bool pending = toProgramAt < toProgram.size();
+    pollfd p[2] = {
+        {fd_, static_cast<short>(POLLIN | (toNode.empty() ? 0 : POLLOUT)), 0},
+        {programOpen ? program : -1, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0}};
+    poll(p, 2, 50);
+    if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[16384];
+      long n = ReadSome(fd_, buffer, sizeof buffer);
+      if (n < 0) {
+        Close();
+        status = Kill(pid);
+        break;
+      }
+      codec_.Receive(std::string_view(buffer, static_cast<size_t>(n)));
+      std::string decoded = codec_.TakeInput();
+      received += decoded.size();
+      // The node's own texts may come before the program has ended: WaitFor finds them here.
+      tail += decoded;
+      if (tail.size() > 2 * kTailBytes) tail.erase(0, tail.size() - kTailBytes);
+      toProgram += decoded;
+      if (transfer.hangUpAfterBytes > 0 && received >= transfer.hangUpAfterBytes) {
+        Close();
+        status = Kill(pid);
+        break;
+      }
+    }
+    if (programOpen && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buffer[16384];
+      ssize_t n = read(program, buffer, sizeof buffer);
+      if (n > 0) codec_.Send(std::string_view(buffer, static_cast<size_t>(n)));
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) programOpen = false;
+    }
+    while (programOpen && toProgramAt < toProgram.size()) {
+      ssize_t n = send(program, toProgram.data() + toProgramAt, toProgram.size() - toProgramAt,
+                       MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n <= 0) {
+        if (n < 0 && errno != EAGAIN && errno != EINTR) programOpen = false;
+        break;
+      }
+      toProgramAt += static_cast<size_t>(n);
+    }
+    if (!programOpen || toProgramAt == toProgram.size()) {
+      toProgram.clear();
+      toProgramAt = 0;
+    }
+    if (fd_ >= 0 && !codec_.Output().empty()) {
+      try {
+        codec_.Output().erase(0, SendSome(fd_, codec_.Output()));
+      } catch (const std::exception&) {
+        Close();
+      }
+    }
+  }
+  close(program);
+  if (fd_ >= 0) Flush();
+  // The protocol's bytes are no screen; the texts at their end are found by WaitFor.
+  mark_ = transcript_.size();
+  transcript_ += tail;
+  fed_ = transcript_.size();
+  return status;
+}
+
+}  // namespace tolvan::test
