@@ -2,6 +2,7 @@
 // types UTF-8 back, a CP437 terminal still gets the bytes, and the terminal detection counts
 // only real answers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
@@ -101,6 +102,31 @@ TEST(Utf8Callers, ForcedUtf8ReachesEveryCallerEvenWithoutCursorAnswers) {
   EXPECT_TRUE(Contains(caller.Transcript(), kDoubleTopLeft));
   EXPECT_TRUE(ValidUtf8(caller.Transcript()));
   EXPECT_TRUE(LogShows(board, "node1.log", "-Charset UTF-8 (Forced)"));
+}
+
+TEST(Utf8Callers, ADoorsCp437TextIsTranslatedBothWays) {
+  TestBoard board;
+  // A door that draws a CP437 box corner and notes the byte it gets for one key.
+  board.Write("bin/door1",
+              "#!/bin/sh\nprintf '\\311\\315\\273\\r\\nKey: '\n"
+              "dd bs=1 count=1 2>/dev/null | od -An -to1 > \"$TOLVAN_HOME/door-key.txt\"\n"
+              "printf '\\r\\nDone\\r\\n'\n");
+  chmod(board.Path("bin/door1").c_str(), 0755);
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port(), {.utf8 = true});
+  ASSERT_TRUE(PassBanner(caller));
+  ASSERT_TRUE(PassDetection(caller));
+  ASSERT_TRUE(Apply(caller, Applicant{}));
+  ASSERT_TRUE(ReachMainMenu(caller, true));
+  caller.Type("o");
+  ASSERT_TRUE(caller.WaitFor("Door #"));
+  caller.Type("1");
+  caller.Enter();
+  ASSERT_TRUE(caller.WaitFor("\u2554\u2550\u2557\r\nKey: ")) << caller.Transcript();
+  caller.Type("\xC3\xA9");
+  ASSERT_TRUE(caller.WaitFor("Done"));
+  EXPECT_TRUE(Contains(board.Read("door-key.txt"), "202"));  // 0x82, e acute in CP437
+  EXPECT_TRUE(ValidUtf8(caller.Transcript()));
 }
 
 TEST(TerminalDetection, AnEnterDuringTheProbeIsNoAnsiAnswer) {
