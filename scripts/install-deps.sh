@@ -4,12 +4,16 @@
 set -eu
 
 packages="libtelnet-dev libsodium-dev libncurses-dev libgtest-dev libbenchmark-dev cmake g++ \
-pkg-config make lrzsz unzip tmux telnet python3"
+pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwslay-dev libssl-dev"
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds the library dependencies,
 # file tells it which files are programs.
 packages="$packages dpkg-dev file"
 # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer.
 packages="$packages clang libclang-rt-14-dev"
+
+# Only the browser test needs it, and not every distribution has it under this name: a failed
+# install leaves that test skipped.
+optional="chromium"
 
 missing=""
 for p in $packages; do
@@ -18,7 +22,33 @@ for p in $packages; do
   fi
 done
 
-if [ -z "$missing" ]; then
+# Node.js may come from elsewhere with npm inside it; Debian's packages only when it is absent.
+if ! command -v npm >/dev/null 2>&1; then
+  missing="$missing nodejs npm"
+fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The web terminal's xterm.js and the browser test's puppeteer-core, exactly as locked.
+npm_folders() {
+  for folder in "$root/web" "$root/tests/web"; do
+    if [ ! -f "$folder/node_modules/.package-lock.json" ] ||
+      [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
+      echo "install-deps: npm ci in $folder"
+      (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
+}
+
+optional_missing=""
+for p in $optional; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    optional_missing="$optional_missing $p"
+  fi
+done
+
+if [ -z "$missing" ] && [ -z "$optional_missing" ]; then
+  npm_folders
   exit 0
 fi
 
@@ -31,8 +61,17 @@ else
   exit 1
 fi
 
-echo "install-deps: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
 $run apt-get update -q
-# shellcheck disable=SC2086
-$run apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "install-deps: installing$missing"
+  # shellcheck disable=SC2086
+  $run apt-get install -y -q --no-install-recommends $missing
+fi
+if [ -n "$optional_missing" ]; then
+  echo "install-deps: installing$optional_missing"
+  # shellcheck disable=SC2086
+  $run apt-get install -y -q --no-install-recommends $optional_missing ||
+    echo "install-deps:$optional_missing not installed; the browser test will be skipped" >&2
+fi
+npm_folders

@@ -26,6 +26,7 @@
 #include "node/node.h"
 #include "node/node_files.h"
 #include "node/start_node.h"
+#include "platform/charset_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -75,6 +76,22 @@ void WirePlaces(Node& node) {
   WireSysop(node);
 }
 
+// The web page's note on the other ways in: the first telnet and SSH lines of the port map.
+std::string OtherWaysToCall(const SystemSettings& settings) {
+  std::string telnet, ssh;
+  for (const auto& [port, value] : settings.portMap) {
+    size_t colon = value.rfind(':');
+    if (colon == std::string::npos) continue;
+    std::string host = value.substr(value.find(':') + 1, colon - value.find(':') - 1);
+    if (telnet.empty() && value.starts_with("telnet:"))
+      telnet = "telnet " + host + " " + value.substr(colon + 1);
+    if (ssh.empty() && value.starts_with("ssh:"))
+      ssh = "ssh -p " + value.substr(colon + 1) + " guest@" + host;
+  }
+  if (!telnet.empty() && !ssh.empty()) return telnet + "  or  " + ssh;
+  return telnet + ssh;
+}
+
 // Identity values and platform settings, read again at every start.
 void LoadSettings(Node& node, PortLine& port) {
   node.settings = LoadSystemSettings(node.workDir);
@@ -85,6 +102,11 @@ void LoadSettings(Node& node, PortLine& port) {
   options.ringIntervalMs = node.settings.ringIntervalMs;
   options.addressBook = {node.WorkPath("addresses.dat"), node.NodeId(),
                          node.settings.maxCallsPerAddress};
+
+  options.homeDir = node.config.homeDir.empty() ? node.workDir : node.config.homeDir;
+  options.webFolder = node.settings.webFolder;
+  options.bbsName = node.settings.identity.bbsName;
+  options.otherWays = OtherWaysToCall(node.settings);
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);
@@ -227,10 +249,11 @@ int main(int argc, char** argv) {
   SystemSettings settings = LoadSystemSettings(workDir);
   auto clock = MakeSystemClock(settings.timeScale, settings.clockStart);
   PortLine port;
+  CharsetLine line(port);
   QuitProgram quit;
   {
     auto console = MakeConsole(commandLine.headless);
-    Node node(port, *console, *clock, workDir);
+    Node node(line, *console, *clock, workDir);
     node.commandLine = commandLine;
     WirePlaces(node);
     RunNode(node, port, quit);

@@ -23,6 +23,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 template <typename T>
 void SetNumber(T& field, const std::string& value) {
   T parsed{};
@@ -68,6 +73,9 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
+
+      {"callerCharset", [&](auto& v) { s.callerCharset = Lower(v); }},
+      {"webFolder", [&](auto& v) { s.webFolder = v; }},
   };
   if (IsPortName(key)) {
     s.portMap[Upper(key)] = value;

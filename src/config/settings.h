@@ -28,6 +28,8 @@ struct SystemSettings {
   int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any
   int logonIdleSeconds = 60;       // silence that hangs up a caller who has not logged on yet
   std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
+  std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
+  std::string webFolder;  // the web terminal's page files; empty: the one built in
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
   std::string PortBackend(const std::string& portName) const;

@@ -60,6 +60,7 @@ std::string RetakePortText(const Config& config, const std::string& savedSpeed) 
 ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv) {
   ProgramContext context = MakeProgramContext(node);
   context.log = nullptr;
+  context.talksText = true;  // doors write CP437 text: a UTF-8 caller gets it translated
   const long long event = EventDeadline(node);
   if (event != 0 && (context.deadlineMs == 0 || event < context.deadlineMs))
     context.deadlineMs = event;

@@ -5,6 +5,7 @@
 #include "modem/answer.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
+#include "users/charset_detect.h"
 
 namespace tolvan {
 
@@ -67,6 +68,7 @@ void ConnectionBanner(Node& node) {
   node.WriteLog(">*> Caller Online :" + call.connectSpeed + ": [" + node.clock.TimeText() + "/" +
                 node.clock.DateText() + "] <*<");
   node.screen().Clear();
+  DetectCharset(node);
   if (IsOn(node.config.connectSound)) PlayConnectSound(node);
 
   call.noLineEnd = false;

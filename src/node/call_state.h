@@ -15,6 +15,7 @@ struct CallState {
   bool graphicsAllowed = true;
   bool localMode = false;
   bool noLineEnd = false;
+  std::string charsetFound;  // "UTF-8 (Detected)" ...: how the caller's charset was decided
 
   // Call
   bool online = false;

@@ -51,6 +51,7 @@ void Node::ResetCall() {
   user = UserRecord{};
   ext = UserExtension{};
   call.noHangUp = commandLine.noHangUp;
+  line.SetUtf8(false);  // each caller's charset is found anew
 }
 
 }  // namespace tolvan

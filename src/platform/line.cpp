@@ -6,6 +6,8 @@
 
 #include "platform/serial_line.h"
 #include "platform/socket_util.h"
+#include "platform/ssh_link.h"
+#include "platform/web_link.h"
 #include "platform/virtual_modem.h"
 
 namespace tolvan {
@@ -20,14 +22,24 @@ std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& o
       return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Telnet, options);
     if (std::string rest = tcp("raw:"); !rest.empty())
       return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options);
+    if (std::string rest = tcp("ssh:"); !rest.empty())
+      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
+                                            MakeSshLink(options.homeDir + "/" + kSshHostKeyName));
+    if (std::string rest = tcp("web:"); !rest.empty()) {
+      WebPageOptions page{options.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR)
+                                                    : options.webFolder,
+                          options.bbsName, options.otherWays};
+      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
+                                            MakeWebLink(page));
+    }
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument("port map value \"" + mapValue + "\": " + e.what());
   }
   if (!mapValue.empty() && mapValue[0] == '/')
     return std::make_unique<SerialLine>(mapValue, options);
   throw std::invalid_argument("port map value \"" + mapValue +
-                              "\" is none of telnet:ADDRESS:PORT, raw:ADDRESS:PORT or a device "
-                              "path such as /dev/ttyS0");
+                              "\" is none of telnet:ADDRESS:PORT, raw:ADDRESS:PORT, ssh:ADDRESS:PORT, "
+                              "web:ADDRESS:PORT or a device path such as /dev/ttyS0");
 }
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #pragma once
 // The caller's line as a node sees it: a serial port with a Hayes modem behind it.
-// Backends: the virtual modem over TCP (telnet or raw) and a real serial port.
+// Backends: the virtual modem over TCP (telnet, raw, SSH or a web page's WebSocket) and a
+// real serial port.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,15 @@
 #include "platform/caller_addresses.h"
 
 namespace tolvan {
+
+// What a line learns of the caller's terminal from its protocol, before any probe.
+struct LinePeer {
+  std::string terminalType;  // telnet TTYPE or the SSH pty's TERM; empty when not told
+  int columns = 0;           // the SSH pty's window size; 0 when not told
+  int rows = 0;
+  std::string userName;  // the SSH user name; empty on other lines
+  bool utf8Terminal = false;  // the line's own terminal decodes UTF-8 (the web page)
+};
 
 class Line {
  public:
@@ -37,6 +47,14 @@ class Line {
   // node must relay the bytes (TCP lines).
   virtual int DeviceFd() const { return -1; }
 
+  virtual LinePeer Peer() const { return {}; }
+  // The caller's terminal decodes UTF-8: CP437 sent is translated and UTF-8 typed is decoded
+  // back (lines that do not translate ignore it). Transparent bytes are never translated...
+  virtual void SetUtf8(bool) {}
+  virtual bool Utf8() const { return false; }
+  // ...unless the program that owns the line talks text (a door) rather than a protocol.
+  virtual void SetTextRelay(bool) {}
+
   // Callers of a network line (the built-in modem) arrive one by one: a caller "already
   // connected" there is the next one to ring. TakeCaller puts a ringing caller online
   // without the answer dialog (no RING or connect reply is left to read); false while
@@ -55,10 +73,15 @@ struct LineOptions {
   int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
   int writeTimeoutMs = 5000;       // longest wait for a slow caller to take a send
   CallerAddressBook addressBook;   // the calls per address the board's nodes allow
+
+  std::string homeDir = ".";       // the board's home: the SSH host key lives here
+  std::string webFolder;           // the web terminal's page files; empty: the built-in folder
+  std::string bbsName;             // the web page's title
+  std::string otherWays;           // the web page's note on calling by telnet or SSH
 };
 
-// Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT" or a
-// device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
+// Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT",
+// "ssh:ADDR:PORT", "web:ADDR:PORT" or a device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
 std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& options);
 
 }  // namespace tolvan

@@ -42,6 +42,7 @@ void PortLine::SetTransparent(bool on) {
 }
 
 int PortLine::DeviceFd() const { return backend_ ? backend_->DeviceFd() : -1; }
+LinePeer PortLine::Peer() const { return backend_ ? backend_->Peer() : LinePeer{}; }
 bool PortLine::CallersArrive() const { return backend_ && backend_->CallersArrive(); }
 bool PortLine::TakeCaller() { return backend_ && backend_->TakeCaller(); }
 

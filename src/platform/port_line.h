@@ -24,6 +24,7 @@ class PortLine : public Line {
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
   int DeviceFd() const override;
+  LinePeer Peer() const override;
   bool CallersArrive() const override;
   bool TakeCaller() override;
 

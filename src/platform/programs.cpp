@@ -168,6 +168,13 @@ struct FdScope {
   int fd = -1;
 };
 
+// A door's text is translated for the caller only while it runs.
+struct TextRelayScope {
+  TextRelayScope(Line& l, bool on) : line(l) { line.SetTextRelay(on); }
+  ~TextRelayScope() { line.SetTextRelay(false); }
+  Line& line;
+};
+
 ProgramResult Finished(ChildProcess& child, ProgramEnd end) {
   return ProgramResult{child.ExitStatus(), end};
 }
@@ -186,6 +193,7 @@ ProgramResult RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) 
   }
   if (!pid) return {};
   ChildProcess child(*pid, true);
+  TextRelayScope text(line, ctx.talksText);
   ProgramEnd end = RelayProgram(line, node.fd, child, ctx.deadlineMs, ctx.mirror);
   return Finished(child, end);
 }

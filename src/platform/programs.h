@@ -21,6 +21,10 @@ struct ProgramContext {
   Console* console = nullptr;  // suspended while the program runs, resumed afterwards
   bool takesTerminal = false;  // the program uses the sysop's terminal (shell, editor)
   std::string terminalNotice;  // printed on the sysop's terminal once it is handed over
+
+  // The relayed program talks CP437 text (a door), not a transfer protocol: a UTF-8 caller
+  // gets its output translated. Transfers leave it false and pass 8-bit clean.
+  bool talksText = false;
   // A program on the caller's line is ended when this passes (MonotonicMs; 0 for no limit):
   // the end of the caller's time.
   long long deadlineMs = 0;

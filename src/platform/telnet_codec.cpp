@@ -14,8 +14,11 @@ const telnet_telopt_t kNodeOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
     {-1, 0, 0},
 };
+
+constexpr size_t kTerminalTypeCap = 40;
 
 const telnet_telopt_t kCallerOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
@@ -58,6 +61,7 @@ void TelnetCodec::Reset() {
   input_.clear();
   head_ = 0;
   output_.clear();
+  terminalType_.clear();
 }
 
 void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
@@ -69,6 +73,14 @@ void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
       break;
     case TELNET_EV_SEND:
       codec->output_.append(event->data.buffer, event->data.size);
+      break;
+    case TELNET_EV_WILL:
+      // The terminal type tells the detection what kind of terminal calls.
+      if (event->neg.telopt == TELNET_TELOPT_TTYPE && codec->side_ == TelnetSide::Node)
+        telnet_ttype_send(codec->telnet_);
+      break;
+    case TELNET_EV_TTYPE:
+      if (event->ttype.cmd == TELNET_TTYPE_IS && event->ttype.name) codec->SetTerminalType(event->ttype.name);
       break;
     case TELNET_EV_IAC:
       if (event->iac.cmd == TELNET_SE) codec->skippingSub_ = false;
@@ -86,6 +98,12 @@ void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
       // warnings carry nothing for the node.
       break;
   }
+}
+
+void TelnetCodec::SetTerminalType(std::string_view name) {
+  terminalType_.clear();
+  for (char c : name)
+    if (c > ' ' && c < 0x7F && terminalType_.size() < kTerminalTypeCap) terminalType_ += c;
 }
 
 void TelnetCodec::Receive(std::string_view bytes) {
@@ -129,6 +147,7 @@ void TelnetCodec::Negotiate() {
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
+  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
 }
 
 void TelnetCodec::SetTransparent(bool on) {

@@ -30,7 +30,7 @@ class TelnetCodec {
   void Receive(std::string_view bytes);
   // Data for the peer (IAC doubled on telnet) is added to Output().
   void Send(std::string_view data);
-  // The node's opening offer: WILL ECHO, WILL SGA, WILL BINARY, DO BINARY.
+  // The node's opening offer: WILL ECHO, WILL SGA, WILL BINARY, DO BINARY, DO TTYPE.
   void Negotiate();
   // While transparent, Enter is passed on unchanged.
   void SetTransparent(bool on);
@@ -45,12 +45,15 @@ class TelnetCodec {
   bool HasRoom() const { return InputSize() < kBufferCap && output_.size() < kBufferCap; }
   // Bytes for the peer; the owner erases what it has sent.
   std::string& Output() { return output_; }
+  // The terminal type the caller named (telnet TTYPE), or empty.
+  const std::string& TerminalType() const { return terminalType_; }
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void Start();
   void Stop();
   void AddData(std::string_view data);
+  void SetTerminalType(std::string_view name);
 
   Framing framing_;
   TelnetSide side_;
@@ -62,6 +65,7 @@ class TelnetCodec {
   std::string input_;
   size_t head_ = 0;
   std::string output_;
+  std::string terminalType_;
 };
 
 }  // namespace tolvan

@@ -33,20 +33,46 @@ std::string Normalised(std::string_view text) {
 
 }  // namespace
 
-VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options)
-    : address_(address), options_(options), codec_(framing, TelnetSide::Node) {
+VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options,
+                           std::unique_ptr<LinkProtocol> protocol)
+    : address_(address), options_(options), codec_(framing, TelnetSide::Node),
+      protocol_(std::move(protocol)) {
   options_.ringIntervalMs = std::max(options_.ringIntervalMs, kMinRingMs);
   options_.escapeGuardMs = std::max(options_.escapeGuardMs, 0);
 }
 
 VirtualModem::~VirtualModem() {
   StopListening();
-  if (connFd_ >= 0) {
+  if (connFd_ >= 0) CloseLink();
+}
+
+LinePeer VirtualModem::Peer() const {
+  if (protocol_ && connFd_ >= 0) return protocol_->Peer();
+  LinePeer peer;
+  peer.terminalType = codec_.TerminalType();
+  return peer;
+}
+
+long VirtualModem::ReadLink(char* buffer, size_t max) {
+  return protocol_ ? protocol_->Read(buffer, max) : ReadSome(connFd_, buffer, max);
+}
+
+size_t VirtualModem::SendLink(std::string_view bytes) {
+  return protocol_ ? protocol_->Send(bytes) : SendSome(connFd_, bytes);
+}
+
+void VirtualModem::CloseLink() {
+  if (protocol_)
+    protocol_->Close();
+  else
     close(connFd_);
+  connFd_ = -1;
+  if (admitted_) {
+    admitted_ = false;
     try {
       ReleaseCallerAddress(options_.addressBook);
-    } catch (...) {
-      // the entry goes with this process anyway
+    } catch (const std::exception&) {
+      // the entry is dropped at this node's next call, or with this process
     }
   }
 }
@@ -164,7 +190,7 @@ void VirtualModem::Service() {
   if (connFd_ >= 0) ReadCaller();
   if (connFd_ >= 0 && !codec_.Output().empty()) {
     try {
-      codec_.Output().erase(0, SendSome(connFd_, codec_.Output()));
+      codec_.Output().erase(0, SendLink(codec_.Output()));
     } catch (const CarrierLost&) {
       DropConnection();
     }
@@ -195,13 +221,16 @@ void VirtualModem::StopListening() {
 void VirtualModem::Accept() {
   int fd = AcceptTcp(listenFd_);
   if (fd < 0) return;
+  // A page request or a client that never finishes its opening does not ring.
+  if (protocol_ && !protocol_->Open(fd)) return;
+  connFd_ = fd;
   if (!AdmitCallerAddress(options_.addressBook, PeerAddress(fd))) {
-    RefuseCaller(fd);
+    RefuseCaller();
     return;
   }
+  admitted_ = true;
   // A ringing node takes no more callers, so the next one reaches a free node.
   StopListening();
-  connFd_ = fd;
   state_ = State::Ringing;
   codec_.Reset();
   Reply(kRing);
@@ -212,7 +241,7 @@ void VirtualModem::ReadCaller() {
   char buffer[4096];
   while (connFd_ >= 0 && codec_.HasRoom()) {
     size_t room = TelnetCodec::kBufferCap - codec_.InputSize();
-    long n = ReadSome(connFd_, buffer, std::min(sizeof buffer, room));
+    long n = ReadLink(buffer, std::min(sizeof buffer, room));
     if (n == 0) return;
     if (n < 0) {
       DropConnection();
@@ -226,22 +255,18 @@ void VirtualModem::ReadCaller() {
 
 // One more call from an address that already holds its share of the nodes: told in one
 // line and closed, without ringing the node.
-void VirtualModem::RefuseCaller(int fd) {
+void VirtualModem::RefuseCaller() {
   static constexpr std::string_view kTooMany =
       "Too many calls from your address, try again later\r\n";
   try {
-    SendSome(fd, kTooMany);
+    SendLink(kTooMany);
   } catch (const CarrierLost&) {
   }
-  close(fd);
+  CloseLink();
 }
 
 void VirtualModem::DropConnection() {
-  if (connFd_ >= 0) {
-    close(connFd_);
-    ReleaseCallerAddress(options_.addressBook);
-  }
-  connFd_ = -1;
+  if (connFd_ >= 0) CloseLink();
   state_ = State::Idle;
   escapes_ = 0;
   codec_.Reset();
@@ -356,7 +381,7 @@ void VirtualModem::Flush(int timeoutMs) {
   std::string& out = codec_.Output();
   while (!out.empty()) {
     try {
-      out.erase(0, SendSome(connFd_, out));
+      out.erase(0, SendLink(out));
     } catch (const CarrierLost&) {
       DropConnection();
       throw;

@@ -3,10 +3,12 @@
 // echo, RING ("2") for an incoming connection, ATA to answer, the escape (three bytes 1
 // framed by guard times) back to command mode, ATH0 to hang up. The connection belongs to
 // the modem, so closing and reopening the port keeps the caller on the line.
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/line.h"
+#include "platform/link_protocol.h"
 #include "platform/socket_util.h"
 #include "platform/telnet_codec.h"
 
@@ -14,7 +16,9 @@ namespace tolvan {
 
 class VirtualModem : public Line {
  public:
-  VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options);
+  // With `protocol`, each accepted connection goes through its opening first (SSH, web).
+  VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options,
+               std::unique_ptr<LinkProtocol> protocol = nullptr);
   ~VirtualModem() override;
   VirtualModem(const VirtualModem&) = delete;
   VirtualModem& operator=(const VirtualModem&) = delete;
@@ -28,6 +32,7 @@ class VirtualModem : public Line {
   void Write(std::string_view bytes) override;
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
+  LinePeer Peer() const override;
   bool CallersArrive() const override { return true; }
   bool TakeCaller() override;
 
@@ -42,9 +47,12 @@ class VirtualModem : public Line {
   void TryListen();
   void StopListening();
   void Accept();
-  void RefuseCaller(int fd);
+  void RefuseCaller();
   void ReadCaller();
   void DropConnection();
+  long ReadLink(char* buffer, size_t max);
+  size_t SendLink(std::string_view bytes);
+  void CloseLink();
   bool Connected() const { return state_ == State::Online || state_ == State::OnlineCommand; }
   bool Deliverable() const;
   int WaitTimeout(int maxMs) const;
@@ -62,10 +70,12 @@ class VirtualModem : public Line {
   TcpAddress address_;
   LineOptions options_;
   TelnetCodec codec_;
+  std::unique_ptr<LinkProtocol> protocol_;
   bool open_ = false;
   bool transparent_ = false;
   int listenFd_ = -1;
   int connFd_ = -1;
+  bool admitted_ = false;  // this call holds a place in the address book
   State state_ = State::Idle;
   std::string replies_;  // the modem's own replies, read before any caller data
   std::string command_;  // the command line being typed

@@ -5,13 +5,13 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "users/cursor_report.h"
 #include "users/logon.h"
 
 namespace tolvan {
 
 namespace {
 
-constexpr char kEscape = 27;
 constexpr char kCtrlC = 3;
 
 // Blanks the last `count` characters on both screens.
@@ -32,19 +32,6 @@ bool WaitForByte(Node& node, int64_t deadline) {
   }
 }
 
-// Drops the terminal's answer to the cursor-position request: ESC [ row ; col R, which may
-// arrive in pieces. Anything else is only dropped as far as it is already waiting.
-void DropCursorReport(Node& node, int64_t deadline) {
-  int first = node.line.ReadByte();
-  if (first != kEscape) {
-    while (node.line.ByteWaiting()) node.line.ReadByte();
-    return;
-  }
-  while (WaitForByte(node, deadline)) {
-    if (node.line.ReadByte() == 'R') return;
-  }
-}
-
 void ShowEnabled(Node& node, const char* what) {
   node.call.noLineEnd = true;
   SetColour(node, "37");
@@ -59,10 +46,9 @@ void ShowEnabled(Node& node, const char* what) {
 bool ProbeAnsi(Node& node) {
   if (node.call.localMode) return true;
   SendToCaller(node, "\x1b[6n");
-  const int64_t deadline = node.clock.NowMs() + node.settings.detectMs;
-  if (!WaitForByte(node, deadline)) return false;
-  DropCursorReport(node, deadline);
-  return true;
+  // Only a real report counts: an Enter typed meanwhile is no answer.
+  CursorReport report;
+  return AwaitCursorReport(node, node.clock.NowMs() + node.settings.detectMs, report);
 }
 
 // A TVX terminal answers Ctrl-C with Ctrl-C. A stray byte is passed over unless more bytes
@@ -104,6 +90,10 @@ void AskForAnsi(Node& node) {
   }
 }
 
+void LogCharset(Node& node) {
+  if (!node.call.charsetFound.empty()) node.WriteLog("-Charset " + node.call.charsetFound);
+}
+
 void DetectTerminal(Node& node) {
   node.call.noLineEnd = true;
   PrintPlain(node, "[ANSI AutoDetect...]");
@@ -113,6 +103,7 @@ void DetectTerminal(Node& node) {
     node.call.ansi = true;
     ShowEnabled(node, "ANSI Enabled!");
     node.WriteLog("-ANSI Autodetected");
+    LogCharset(node);
     return;
   }
   EraseChars(node, 23);
@@ -122,9 +113,11 @@ void DetectTerminal(Node& node) {
     ShowEnabled(node, "TVX Enabled!");
     node.clock.Pause(2000);
     node.WriteLog("-TVX Autodetected");
+    LogCharset(node);
     return;
   }
   AskForAnsi(node);
+  LogCharset(node);
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ TestCaller::TestCaller(int port, CallerOptions options)
   }
 }
 
+TestCaller::TestCaller(AdoptedFd connection, CallerOptions options)
+    : options_(std::move(options)),
+      codec_(options_.telnet ? Framing::Telnet : Framing::Raw, TelnetSide::Caller),
+      fd_(connection.fd) {
+  if (options_.enter.empty()) options_.enter = options_.telnet ? std::string("\r\0", 2) : "\r";
+}
+
 TestCaller::~TestCaller() {
   Close();
 }
@@ -127,8 +134,15 @@ void TestCaller::Take(const std::string& decoded) {
 
 void TestCaller::FeedScreen(size_t upTo) {
   if (upTo <= fed_) return;
-  ansi_.Feed(std::string_view(transcript_).substr(fed_, upTo - fed_));
+  std::string_view piece = std::string_view(transcript_).substr(fed_, upTo - fed_);
   fed_ = upTo;
+  if (!options_.utf8) return ansi_.Feed(piece);
+  std::string characters;
+  for (char c : piece) {
+    int ch = decoder_.Feed(static_cast<uint8_t>(c));
+    if (ch >= 0) characters += static_cast<char>(ch);
+  }
+  ansi_.Feed(characters);
 }
 
 void TestCaller::Drain(int ms) {

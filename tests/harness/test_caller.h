@@ -9,6 +9,7 @@
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
 #include "platform/telnet_codec.h"
+#include "platform/utf8_text.h"
 
 namespace tolvan::test {
 
@@ -25,11 +26,18 @@ struct CallerOptions {
   std::string enter;              // empty: CR NUL on telnet (as the telnet program), CR on raw
   int connectTimeoutMs = 5000;    // how long to retry while no node listens
   std::string fromHost;           // the caller's own address (127.0.0.2); empty: any
+  bool utf8 = false;  // the terminal decodes UTF-8: the screen (and its cursor) counts characters
+};
+
+// A connection made elsewhere (an SSH client's end of a socket pair) that the caller adopts.
+struct AdoptedFd {
+  int fd;
 };
 
 class TestCaller {
  public:
   explicit TestCaller(int port, CallerOptions options = {});
+  TestCaller(AdoptedFd connection, CallerOptions options);
   ~TestCaller();
   TestCaller(const TestCaller&) = delete;
   TestCaller& operator=(const TestCaller&) = delete;
@@ -86,6 +94,7 @@ class TestCaller {
   std::string transcript_;
   size_t mark_ = 0;  // end of the last WaitFor match
   size_t fed_ = 0;   // transcript bytes the screen has seen
+  Utf8Decoder decoder_;
 };
 
 // The same caller without telnet: bytes go both ways unchanged.

@@ -44,6 +44,7 @@ struct ModemBench {
   ModemBench() {
     dir.Write("data/.keep", "");
     node.settings.timeScale = 0;
+    node.settings.callerCharset = "cp437";  // no charset probe: the dialog's bytes as scripted
     node.config.homeDir = dir.path();
     node.config.comPort = "COM1:2400";
     node.config.modemInit = "ATM0";

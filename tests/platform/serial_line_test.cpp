@@ -130,7 +130,7 @@ TEST(MakeLine, PortMapValuesNameTheirBackends) {
   EXPECT_NE(dynamic_cast<VirtualModem*>(MakeLine("raw:0.0.0.0:23", options).get()), nullptr);
   EXPECT_NE(dynamic_cast<SerialLine*>(MakeLine("/dev/ttyS0", options).get()), nullptr);
   for (const char* bad : {"", "COM1", "telnet:", "telnet:127.0.0.1", "telnet:127.0.0.1:0",
-                          "raw:host:99999", "ssh:127.0.0.1:22", "ttyS0"})
+                          "raw:host:99999", "ssh:127.0.0.1", "ssh:", "ttyS0"})
     EXPECT_THROW(MakeLine(bad, options), std::invalid_argument) << bad;
 }
 

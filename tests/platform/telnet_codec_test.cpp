@@ -67,7 +67,8 @@ TEST(TelnetCodec, SplitReadsDecodeLikeOneRead) {
 TEST(TelnetCodec, NegotiationIsOfferedOnceAndRefusalsDoNotLoop) {
   TelnetCodec node(Framing::Telnet, TelnetSide::Node);
   node.Negotiate();
-  EXPECT_EQ(node.Output(), kWill + "\x01" + kWill + "\x03" + kWill + "\x00"s + kDo + "\x00"s);
+  EXPECT_EQ(node.Output(),
+            kWill + "\x01" + kWill + "\x03" + kWill + "\x00"s + kDo + "\x00"s + kDo + "\x18");
   node.Output().clear();
 
   struct Reply {
@@ -76,7 +77,7 @@ TEST(TelnetCodec, NegotiationIsOfferedOnceAndRefusalsDoNotLoop) {
   const Reply replies[] = {
       {kDo + "\x01" + kDo + "\x03" + kDo + "\x00"s + kWill + "\x00"s, ""},  // agreed: silence
       {kDo + "\x1f", kWont + "\x1f"},                                       // NAWS from us: refused
-      {kWill + "\x18", kDont + "\x18"},  // terminal type from the caller: refused
+      {kWill + "\x18", kSb + "\x18\x01" + kSe},  // terminal type agreed: asked for
       {kDont + "\x1f", ""},              // the caller's acknowledgement: no answer
       {kDo + "\x01", ""},                // asked again for what is on: no answer
   };
@@ -86,6 +87,18 @@ TEST(TelnetCodec, NegotiationIsOfferedOnceAndRefusalsDoNotLoop) {
     node.Output().clear();
   }
   EXPECT_FALSE(node.HasInput());
+}
+
+TEST(TelnetCodec, TheCallersTerminalTypeIsKeptPrintableAndShort) {
+  TelnetCodec node(Framing::Telnet, TelnetSide::Node);
+  node.Negotiate();
+  node.Receive(kWill + "\x18" + kSb + "\x18\x00"s + "SyncTERM" + kSe + "ok");
+  EXPECT_EQ(node.TerminalType(), "SyncTERM");
+  EXPECT_EQ(node.TakeInput(), "ok");
+  node.Receive(kSb + "\x18\x00"s + "x\x1b[2J" + std::string(100, 'a') + kSe);
+  EXPECT_EQ(node.TerminalType(), "x[2J" + std::string(36, 'a'));
+  node.Reset();
+  EXPECT_EQ(node.TerminalType(), "");
 }
 
 TEST(TelnetCodec, CallerAgreesToTheNodesOffer) {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kOffer = "\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00"s;
+const std::string kOffer = "\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x18"s;
 constexpr const char* kSettings = "COM1:2400,n,8,1,ds,cs3000";
 
 LineOptions Fast() {

@@ -1,0 +1,37 @@
+#pragma once
+// The few HTTP/1.1 requests a web line answers, as a pure parser over the request head: the
+// request line and the header fields, and the WebSocket upgrade of RFC 6455 checked and
+// answered.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+// Longest request head taken (request line and header fields); a longer one is refused.
+inline constexpr size_t kMaxRequestHead = 8192;
+
+struct HttpRequest {
+  std::string method;
+  std::string path;  // the target without its query
+  std::string version;
+  std::map<std::string, std::string> headers;  // names in lower case, values trimmed
+};
+
+// Parses a complete head (up to and without the blank line). Nullopt when it is not a valid
+// HTTP/1.x request: a bad request line, a target not starting with '/', a field without a
+// name or colon, control bytes.
+std::optional<HttpRequest> ParseHttpRequest(std::string_view head);
+
+// Where the head ends in `bytes` (just past CR LF CR LF), or npos when it has not ended.
+size_t RequestHeadEnd(std::string_view bytes);
+
+// True when the request asks for a WebSocket: GET, HTTP/1.1, "Upgrade: websocket",
+// "Connection" naming "upgrade", version 13 and a 16-byte key in base64.
+bool IsWebSocketUpgrade(const HttpRequest& request);
+
+// The Sec-WebSocket-Accept value for a key: base64 of SHA-1 of key + the protocol's GUID.
+std::string WebSocketAccept(std::string_view key);
+
+}  // namespace tolvan

@@ -1,0 +1,102 @@
+#include "platform/utf8_text.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr char kUnmappable = '?';
+
+struct Encoded {
+  char bytes[4];
+  uint8_t size;
+};
+
+void Encode(char32_t u, Encoded& e) {
+  if (u < 0x80) {
+    e = {{static_cast<char>(u)}, 1};
+  } else if (u < 0x800) {
+    e = {{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))}, 2};
+  } else {
+    e = {{static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (u & 0x3F))},
+         3};
+  }
+}
+
+// One table built once: the output side runs for every byte the caller is sent.
+const std::array<Encoded, 256>& Table() {
+  static const std::array<Encoded, 256> table = [] {
+    std::array<Encoded, 256> t{};
+    for (int ch = 0; ch < 256; ++ch) {
+      bool control = ch < 0x20 || ch == 0x7F;
+      Encode(control ? static_cast<char32_t>(ch) : Cp437ToUnicode(static_cast<uint8_t>(ch)), t[ch]);
+    }
+    return t;
+  }();
+  return table;
+}
+
+int ToCp437(char32_t u) {
+  if (u < 0x20 || u == 0x7F) return static_cast<int>(u);
+  int ch = UnicodeToCp437(u);
+  return ch < 0 ? kUnmappable : ch;
+}
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+  const auto& table = Table();
+  out.reserve(out.size() + cp437.size() * 2);
+  for (char c : cp437) {
+    const Encoded& e = table[static_cast<uint8_t>(c)];
+    out.append(e.bytes, e.size);
+  }
+}
+
+std::string Cp437AsUtf8(std::string_view cp437) {
+  std::string out;
+  AppendCp437AsUtf8(out, cp437);
+  return out;
+}
+
+int Utf8Decoder::Feed(uint8_t byte) {
+  if (need_ > 0 && (byte & 0xC0) == 0x80) {
+    code_ = (code_ << 6) | (byte & 0x3F);
+    if (--need_ > 0) return -1;
+    bool valid = code_ >= min_ && code_ <= 0x10FFFF && (code_ < 0xD800 || code_ > 0xDFFF);
+    return valid ? ToCp437(code_) : -1;
+  }
+  // Anything but a continuation ends a sequence cut short; that sequence is dropped.
+  need_ = 0;
+  if (byte < 0x80) return byte;
+  if ((byte & 0xE0) == 0xC0) {
+    code_ = byte & 0x1F;
+    need_ = 1;
+    min_ = 0x80;
+  } else if ((byte & 0xF0) == 0xE0) {
+    code_ = byte & 0x0F;
+    need_ = 2;
+    min_ = 0x800;
+  } else if ((byte & 0xF8) == 0xF0) {
+    code_ = byte & 0x07;
+    need_ = 3;
+    min_ = 0x10000;
+  }
+  return -1;
+}
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  Utf8Decoder decoder;
+  std::string out;
+  for (char c : utf8) {
+    int ch = decoder.Feed(static_cast<uint8_t>(c));
+    if (ch >= 0) out += static_cast<char>(ch);
+  }
+  return out;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,258 @@
+// Callers from a web browser: the page and its files answered without ringing the node, bad
+// requests refused, and a real browser (headless Chromium) calling, applying and meeting a
+// telnet caller in who's online.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness/e2e_flows.h"
+#include "harness/free_port.h"
+#include "harness/ssh_caller.h"
+#include "harness/test_board.h"
+#include "platform/socket_util.h"
+
+namespace tolvan::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScript = TOLVAN_SOURCE_DIR "/tests/web/call_board.mjs";
+const std::string kPuppeteer = TOLVAN_SOURCE_DIR "/tests/web/node_modules/puppeteer-core";
+const std::string kXterm = TOLVAN_SOURCE_DIR "/web/node_modules/@xterm/xterm/lib/xterm.js";
+
+// One request on its own connection; everything the node answered until it closed.
+std::string Ask(int port, const std::string& request) {
+  int fd = ConnectTcp({"127.0.0.1", port});
+  if (fd < 0) return "";
+  std::string got;
+  std::string_view rest = request;
+  while (!rest.empty()) {
+    try {
+      rest.remove_prefix(SendSome(fd, rest));
+    } catch (const std::exception&) {
+      break;  // the node refused the rest and closed
+    }
+    if (!rest.empty() && !WaitWritable(fd, 2000)) break;
+  }
+  char buffer[8192];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    long n = ReadSome(fd, buffer, sizeof buffer);
+    if (n < 0) break;  // the node closed the connection
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return got;
+}
+
+std::string Get(int port, const std::string& path) {
+  return Ask(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+// A bare WebSocket call: the upgrade, then what the node sends within `ms` (frames and all)
+// in `got`. The connection, or -1 when nobody listened.
+int OpenWebSocket(int port, std::string& got, int ms = 1000, const std::string& until = "") {
+  const std::string upgrade =
+      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+  int fd = ConnectTcp({"127.0.0.1", port});
+  if (fd < 0) return -1;
+  SendSome(fd, upgrade);
+  char buffer[4096];
+  const std::string& wanted = until.empty() ? std::string("\r\n\r\n") : until;
+  for (int waited = 0; waited < ms && !Contains(got, wanted); waited += 20) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      long n = ReadSome(fd, buffer, sizeof buffer);
+      if (n < 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  return fd;
+}
+
+class WebLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    webPort = FreePort();
+    board.SetSetting("COM2", "web:127.0.0.1:" + std::to_string(webPort));
+  }
+  TestBoard board;
+  int webPort = 0;
+};
+
+TEST_F(WebLines, PagesAreAnsweredWithoutRingingAndNothingElseIsServed) {
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+  std::string page = Get(webPort, "/");
+  EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n")) << page;
+  EXPECT_TRUE(Contains(page, "<title>Tolvan Demo BBS</title>"));
+  EXPECT_TRUE(Contains(page, "telnet 127.0.0.1 " + std::to_string(board.Port())));
+  for (const char* file : {"/tolvan.js", "/tolvan.css", "/index.html?x=1"})
+    EXPECT_TRUE(Get(webPort, file).starts_with("HTTP/1.1 200 OK\r\n")) << file;
+  if (fs::exists(kXterm)) {
+    EXPECT_TRUE(Get(webPort, "/xterm/xterm.js").starts_with("HTTP/1.1 200 OK\r\n"));
+  }
+
+  struct Refusal {
+    std::string request, status;
+  };
+  const Refusal refusals[] = {
+      {"GET /system.cnf HTTP/1.1\r\n\r\n", "404"},
+      {"GET /../system.cnf HTTP/1.1\r\n\r\n", "404"},
+      {"GET /user/1.dat HTTP/1.1\r\n\r\n", "404"},
+      {"GET /%2e%2e/tolvan.cnf HTTP/1.1\r\n\r\n", "404"},
+      {"GET /web/index.html HTTP/1.1\r\n\r\n", "404"},
+      {"POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "405"},
+      {"GET /ws HTTP/1.1\r\nHost: x\r\n\r\n", "400"},  // no upgrade
+      {"GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+       "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: short==\r\n\r\n",
+       "400"},
+      {"HELLO\r\n\r\n", "400"},
+      {"GET / HTTP/1.1\r\nNo colon here\r\n\r\n", "400"},
+      {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", "431"},
+  };
+  for (const Refusal& r : refusals) {
+    std::string answer = Ask(webPort, r.request);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + r.status)) << r.request.substr(0, 60) << answer;
+    EXPECT_FALSE(Contains(answer, "COM1")) << r.request.substr(0, 60);
+  }
+  // None of it was a call: the node still waits, and the next page comes at once.
+  EXPECT_TRUE(Get(webPort, "/").starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_FALSE(Contains(board.Read("node2.log"), "Incoming Call"));
+}
+
+// Starts the browser script; its standard output and error go to `out`.
+pid_t StartBrowser(const std::vector<std::string>& args, const std::string& out) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<char*> argv;
+    std::vector<std::string> all = {"node", kScript};
+    all.insert(all.end(), args.begin(), args.end());
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp("node", argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for the browser script to end, meanwhile keeping `caller` (if any) read; its exit
+// status, or -1.
+int WaitBrowser(pid_t browser, TestCaller* caller, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    int status = 0;
+    if (waitpid(browser, &status, WNOHANG) == browser)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    if (caller)
+      caller->Drain(50);
+    else
+      usleep(50 * 1000);
+  }
+  kill(browser, SIGTERM);
+  waitpid(browser, nullptr, 0);
+  return -1;
+}
+
+bool BrowserMissing(std::string& why) {
+  if (!fs::exists("/usr/bin/chromium")) why = "no chromium (scripts/install-deps.sh)";
+  if (!fs::exists(kPuppeteer) || !fs::exists(kXterm))
+    why = "no npm packages (scripts/install-deps.sh)";
+  return !why.empty();
+}
+
+TEST_F(WebLines, APageThatFindsEveryNodeBusySaysSo) {
+  std::string why;
+  if (BrowserMissing(why)) GTEST_SKIP() << why;
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+  pid_t browser =
+      StartBrowser({"busy", "http://127.0.0.1:" + std::to_string(webPort) + "/", board.Dir()},
+                   board.Path("browser.out"));
+  for (int waited = 0; waited < 30000 && !fs::exists(board.Path("page-open")); waited += 50)
+    usleep(50 * 1000);
+  ASSERT_TRUE(fs::exists(board.Path("page-open"))) << board.Read("browser.out");
+  // Another caller's WebSocket takes the only node.
+  std::string got;
+  int other = OpenWebSocket(webPort, got);
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(got.starts_with("HTTP/1.1 101 ")) << got;
+  board.Write("node-taken", "");
+  EXPECT_EQ(WaitBrowser(browser, nullptr, 30000), 0) << board.Read("browser.out");
+  EXPECT_TRUE(Contains(board.Read("browser.out"), "Every node is busy"));
+  close(other);
+}
+
+TEST_F(WebLines, NodesShareTheWebPortAndTheLastFreeOneIsTakenThenNone) {
+  board.SetSetting("COM1", "web:127.0.0.1:" + std::to_string(webPort));
+  board.StartNode({"NODE1"});
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+  std::string first, second, third;
+  int one = OpenWebSocket(webPort, first, 10000, "...[Hit Enter]...");
+  ASSERT_TRUE(Contains(first, "...[Hit Enter]...")) << first;
+  int two = OpenWebSocket(webPort, second, 10000, "...[Hit Enter]...");
+  ASSERT_GE(two, 0);
+  ASSERT_TRUE(Contains(second, "...[Hit Enter]...")) << second;
+  EXPECT_TRUE(Contains(first + second, "[Node #1]") && Contains(first + second, "[Node #2]"));
+  // Both nodes are in a call: a third caller is refused at once.
+  EXPECT_LT(OpenWebSocket(webPort, third), 0);
+  close(two);
+  close(one);
+}
+
+TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
+  std::string why;
+  if (BrowserMissing(why)) GTEST_SKIP() << why;
+  board.StartNode({"NODE1"});
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+
+  TestCaller telnet(board.Port());
+  ASSERT_TRUE(PassBanner(telnet));
+  ASSERT_TRUE(PassDetection(telnet));
+  ASSERT_TRUE(Apply(telnet, Applicant{.name = "Tess Telnet"}));
+  ASSERT_TRUE(ReachMainMenu(telnet, true));
+
+  fs::create_directories(TOLVAN_ARTIFACT_DIR);
+  const std::string shot = TOLVAN_ARTIFACT_DIR "/web-welcome.png";
+  fs::remove(shot);
+  const std::string out = board.Path("browser.out");
+  pid_t browser = StartBrowser({"call", "http://127.0.0.1:" + std::to_string(webPort) + "/", shot,
+                                "Wendy Web", "Tess Telnet", board.Dir()},
+                               out);
+  ASSERT_GT(browser, 0);
+  bool met = false;
+  for (int waited = 0; waited < 90000 && !met; waited += 50) {
+    telnet.Drain(50);
+    met = fs::exists(board.Path("web-online"));
+    if (!met && waitpid(browser, nullptr, WNOHANG) == browser) break;
+  }
+  ASSERT_TRUE(met) << board.Read("browser.out");
+  telnet.Type("w");
+  EXPECT_TRUE(telnet.WaitFor("Wendy Web"));
+  EXPECT_TRUE(telnet.WaitFor(kMainPrompt));
+  board.Write("telnet-done", "");
+  ASSERT_EQ(WaitBrowser(browser, &telnet, 60000), 0) << board.Read("browser.out");
+  const std::string report = board.Read("browser.out");
+  EXPECT_TRUE(Contains(report, "\"title\":\"Tolvan Demo BBS\"")) << report;
+  EXPECT_TRUE(Contains(report, "\u2554\u2550")) << report;  // the welcome box, drawn
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  EXPECT_TRUE(LogShows(board, "node2.log", "-Charset UTF-8 (Web Terminal)"));
+  EXPECT_TRUE(Contains(board.Read("user/2.dat"), "Wendy Web\r\n"));
+  EXPECT_TRUE(LogOffFromMainMenu(telnet));
+}
+
+}  // namespace
+}  // namespace tolvan::test
