@@ -32,6 +32,11 @@ seed() {
     user_record)
       printf 'JANE DOE\r\nJane Doe\r\n555-1234\r\n80\r\nPC\r\n1 Road\r\nTown, ST\r\n12345\r\nPilot\r\n01-02-1970\r\nFriend\r\nNew User\r\n$argon2id$x\r\n 50 \r\nYes\r\n\37701-01-2026\r\n 0 \r\n 1 \r\n 0 \r\n 2048 \r\n 60 \r\n\377JANE DOE\r\n 1 \r\n' >"$dir/user" ;;
     line_reader) cp "$board"/bases.dat "$board"/areas.dat "$board"/bulls.dat "$dir"/ ;;
+    file_list) for list in "$board"/data/*.dat; do { printf '\005'; cat "$list"; } >"$dir/$(basename "$list")"; done ;;
+    message_record)
+      printf ' 1 \r\nJANE DOE\r\nEveryone\r\nNew User\r\nHello\r\n01-02-2026\r\n10:11:12\r\nHi all\r\n|3Bye\r\n\247\r\n 2 \r\nBOB\r\nJANE DOE\r\nx\r\nRe: Hello\r\n01-03-2026\r\n09:00:00\r\nThanks\r\n\247\r\n' >"$dir/base" ;;
+    mailbox)
+      printf 'JANE DOE\r\nNew User\r\nLunch\r\n01-02-2026\r\n10:11:12\r\nAt noon?\r\n\247\r\nBOB\r\nx\r\nRe\r\n01-02-2026\r\n11:00:00\r\nYes\r\n\247\r\n' >"$dir/box" ;;
     number_forms) printf ' 12 ' >"$dir/field"; printf ' 1.234568E+07 ' >"$dir/single"; printf '12345678' >"$dir/int" ;;
     *) printf 'seed' >"$dir/seed" ;;
   esac

@@ -44,11 +44,16 @@ ParsedMailbox ParseMailbox(std::string_view bytes) {
   }
 }
 
+// Readers skip empty lines before a record, so a record may not start with one: a sender
+// whose name is empty once cleaned would shift every field of the mail into the next.
+constexpr const char* kNoSender = "[Unknown]";
+
 std::string FormatMailRecord(const MailRecord& mail) {
-  return FormatTextRecord(
-      {CleanHeaderField(mail.from), CleanHeaderField(mail.fromNote), CleanHeaderField(mail.title),
-       CleanHeaderField(mail.date), CleanHeaderField(mail.time)},
-      KeepRecordEndOut(mail.text));
+  std::string from = CleanHeaderField(mail.from);
+  if (from.empty()) from = kNoSender;
+  return FormatTextRecord({from, CleanHeaderField(mail.fromNote), CleanHeaderField(mail.title),
+                           CleanHeaderField(mail.date), CleanHeaderField(mail.time)},
+                          KeepRecordEndOut(mail.text));
 }
 
 }  // namespace tolvan

@@ -14,7 +14,6 @@ namespace tolvan {
 namespace {
 
 constexpr int kRightEdge = 65;
-constexpr int kLastFieldRow = 15;
 constexpr int kCommandRow = 16;
 constexpr int kPromptRow = 17;
 constexpr int kNameLength = 19;

@@ -54,6 +54,14 @@ TEST(MailRecord, NothingWrittenCanEndOrShiftARecord) {
             "Title");
   EXPECT_EQ(box.mails[0].text, "a \xf8 in the text");
   EXPECT_EQ(box.mails[1].from, "Bob");
+
+  // A sender empty once cleaned would start the record with an empty line, which readers
+  // skip (found by fuzzing): the fields would move up by one.
+  box = ParseMailbox(FormatMailRecord(Mail("\x01", "text")) + FormatMailRecord(Mail("Bob", "2")));
+  ASSERT_EQ(box.mails.size(), 2u);
+  EXPECT_EQ(box.mails[0].from, "[Unknown]");
+  EXPECT_EQ(box.mails[0].title, "Hello There");
+  EXPECT_EQ(box.mails[1].from, "Bob");
 }
 
 TEST(MailRecord, OldFilesAndDamage) {
