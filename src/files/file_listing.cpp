@@ -161,7 +161,9 @@ void ViewArchive(Node& node) {
     file = FileInsideDirectory(AreaDirectory(node, call.currentArea.area), entry);
   if (file) {
     node.WriteLog("Viewed Archive [" + entry + "]");
-    RunProgram(MakeProgramContext(node), {viewer, *file}, call.localMode ? nullptr : &node.line);
+    ProgramContext context = MakeProgramContext(node);
+    context.talksText = true;  // a listing: a UTF-8 caller gets it translated
+    RunProgram(context, {viewer, *file}, call.localMode ? nullptr : &node.line);
     CheckCarrier(node);
   }
   LineEnd(node);

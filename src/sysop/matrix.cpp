@@ -90,6 +90,7 @@ void RunSystemTwo(Node& node) {
   const std::string speed = call.connectSpeed;
   ProgramContext context = MakeProgramContext(node);
   context.takesTerminal = local;
+  context.talksText = true;  // another board's screens: a UTF-8 caller gets them translated
   const int status =
       RunProgram(context, {"system2", local ? "Local" : speed}, local ? nullptr : &node.line);
   if (local) {
