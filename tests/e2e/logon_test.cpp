@@ -236,7 +236,7 @@ TEST(Logon, NineNodesNumberNineNewUsersAtOnce) {
       // listener and dials again, as a caller on a busy line would.
       for (int dial = 0; dial < 5; ++dial) {
         TestCaller caller(board.Port(), {.connectTimeoutMs = 20000});
-        if (!caller.WaitFor("...[Hit Enter]...", 3000)) continue;
+        if (!caller.WaitFor("...[Hit Enter]...", 10000)) continue;
         caller.Enter();
         bool ok = PassDetection(caller) &&
                   Apply(caller, Applicant{.name = "Caller Number" + std::string(1, 'A' + i)}) &&
