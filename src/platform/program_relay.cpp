@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/socket_util.h"
 
 namespace tolvan {
 namespace {
@@ -20,7 +21,18 @@ struct RelayState {
   std::string toProgram;      // line bytes the program has not taken yet
   bool programOutput = true;  // the program's output is still open
   bool lineBroken = false;    // a send found the caller gone
+  long long stillSinceMs = MonotonicMs();  // the last sign of a moving transfer
+  size_t sentSinceMoved = 0;               // bytes to the caller since then
 };
+
+void Moved(RelayState& s) {
+  s.stillSinceMs = MonotonicMs();
+  s.sentSinceMoved = 0;
+}
+
+bool StoodStill(const RelayState& s, int idleMs) {
+  return idleMs > 0 && MonotonicMs() - s.stillSinceMs >= idleMs;
+}
 
 // Restores normal line input however the relay ends.
 struct TransparentScope {
@@ -47,11 +59,13 @@ void WaitForWork(RelayState& s, ChildProcess& child) {
 }
 
 void TakeFromLine(RelayState& s) {
+  const size_t before = s.toProgram.size();
   while (s.toProgram.size() < kChunk && s.line.ByteWaiting()) {
     int c = s.line.ReadByte();
     if (c < 0) break;
     s.toProgram += static_cast<char>(c);
   }
+  if (s.toProgram.size() > before) Moved(s);
 }
 
 void SendToProgram(RelayState& s) {
@@ -74,6 +88,8 @@ void SendToProgram(RelayState& s) {
 // the deadline still ends the program. False when the caller is gone.
 bool PassToLine(RelayState& s, std::string_view bytes) {
   if (s.mirror) s.mirror(bytes);
+  s.sentSinceMoved += bytes.size();
+  if (s.sentSinceMoved >= kRelayProgressBytes) Moved(s);
   try {
     s.line.Write(bytes);
   } catch (const DeviceTimeout&) {
@@ -100,32 +116,41 @@ void CopyFromProgram(RelayState& s, int chunks) {
   }
 }
 
+// Output still buffered when the program ended belongs to the caller too.
+void CopyTheRest(RelayState& s) {
+  while (s.programOutput && !s.lineBroken) {
+    pollfd p{s.socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    CopyFromProgram(s, 1);
+  }
+}
+
 }  // namespace
 
-ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long deadlineMs,
+ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits limits,
                         const std::function<void(std::string_view)>& mirror) {
   TransparentScope transparent(line);
-  RelayState s{line, socket, mirror, {}, true};
+  RelayState s{line, socket, mirror, {}};
   while (!child.Exited()) {
     if (s.lineBroken || !line.Carrier()) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
     }
-    if (DeadlinePassed(deadlineMs)) {
+    if (DeadlinePassed(limits.deadlineMs)) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::TimeUp;
+    }
+    if (StoodStill(s, limits.idleMs)) {
+      child.HangUp(kProgramGraceMs);
+      CopyTheRest(s);
+      return ProgramEnd::Idle;
     }
     WaitForWork(s, child);
     TakeFromLine(s);
     SendToProgram(s);
     CopyFromProgram(s, 16);
   }
-  // Output still buffered when the program ended belongs to the caller too.
-  while (s.programOutput && !s.lineBroken) {
-    pollfd p{socket, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) break;
-    CopyFromProgram(s, 1);
-  }
+  CopyTheRest(s);
   child.EndGroup(kProgramGraceMs);
   return ProgramEnd::Exited;
 }
