@@ -21,6 +21,7 @@ struct RelayState {
   std::string toProgram;      // line bytes the program has not taken yet
   bool programOutput = true;  // the program's output is still open
   bool lineBroken = false;    // a send found the caller gone
+  bool lineStuck = false;     // the last send was not taken in time
   long long stillSinceMs = MonotonicMs();  // the last sign of a moving transfer
   size_t sentSinceMoved = 0;               // bytes to the caller since then
 };
@@ -85,14 +86,18 @@ void SendToProgram(RelayState& s) {
 }
 
 // A caller who takes nothing for a while loses those bytes, as the node's own output would;
-// the deadline still ends the program. False when the caller is gone.
+// the deadline or the stand-still limit still ends the program. False when the caller is
+// gone.
 bool PassToLine(RelayState& s, std::string_view bytes) {
   if (s.mirror) s.mirror(bytes);
-  s.sentSinceMoved += bytes.size();
-  if (s.sentSinceMoved >= kRelayProgressBytes) Moved(s);
   try {
     s.line.Write(bytes);
+    s.lineStuck = false;
+    // Bytes a stuck caller did not take are no sign of a moving transfer.
+    s.sentSinceMoved += bytes.size();
+    if (s.sentSinceMoved >= kRelayProgressBytes) Moved(s);
   } catch (const DeviceTimeout&) {
+    s.lineStuck = true;
   } catch (const CarrierLost&) {
     s.lineBroken = true;
   }
@@ -116,9 +121,10 @@ void CopyFromProgram(RelayState& s, int chunks) {
   }
 }
 
-// Output still buffered when the program ended belongs to the caller too.
-void CopyTheRest(RelayState& s) {
-  while (s.programOutput && !s.lineBroken) {
+// Output still buffered when the program ended belongs to the caller too. `untilStuck`: a
+// caller who has stopped taking is not waited for chunk after chunk.
+void CopyTheRest(RelayState& s, bool untilStuck) {
+  while (s.programOutput && !s.lineBroken && !(untilStuck && s.lineStuck)) {
     pollfd p{s.socket, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) break;
     CopyFromProgram(s, 1);
@@ -142,7 +148,7 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
     }
     if (StoodStill(s, limits.idleMs)) {
       child.HangUp(kProgramGraceMs);
-      CopyTheRest(s);
+      CopyTheRest(s, true);
       return ProgramEnd::Idle;
     }
     WaitForWork(s, child);
@@ -150,7 +156,7 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
     SendToProgram(s);
     CopyFromProgram(s, 16);
   }
-  CopyTheRest(s);
+  CopyTheRest(s, false);
   child.EndGroup(kProgramGraceMs);
   return ProgramEnd::Exited;
 }

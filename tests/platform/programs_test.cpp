@@ -331,6 +331,15 @@ TEST_F(Programs, FailedSendsToTheCallerEndOrSkip) {
     close(fds[0]);
     close(fds[1]);
   }
+  // What the stuck caller never took does not count as a transfer moving.
+  int fds[2];
+  Pair(fds);
+  FailingLine line(fds[0], true);
+  ctx.idleMs = 300;
+  ctx.deadlineMs = MonotonicMs() + 8000;
+  EXPECT_EQ(RunOnLine(ctx, {"chatty"}, line).end, ProgramEnd::Idle);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 // A pseudo-terminal standing in for the serial device; the test holds the modem's end.
