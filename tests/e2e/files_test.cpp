@@ -214,6 +214,25 @@ TEST_F(FileSection, AHangUpInTheMiddleOfADownloadEndsTheProgramAndTheNodeAnswers
   EXPECT_EQ(Counters()[1], 0);
 }
 
+// The caller's program cancels as rz does (ten Ctrl-X, ten backspaces): sz stops at once, the
+// caller is back at the menu and nothing is credited.
+TEST_F(FileSection, AReceiverThatCancelsEndsTheDownloadAtOnce) {
+  caller->Type("d");
+  ASSERT_TRUE(Line("FileName : ", "readme.txt"));
+  ASSERT_TRUE(Key("<A>dd To Batch", "z"));
+  ASSERT_TRUE(caller->WaitFor("...\r\n"));
+  std::string cancel;  // printf's octal escapes: 030 is Ctrl-X, 010 a backspace
+  for (int i = 0; i < 10; ++i) cancel += "\\030";
+  for (int i = 0; i < 10; ++i) cancel += "\\010";
+  EXPECT_EQ(caller->RunTransfer({"/bin/sh", "-c", "sleep 0.3; printf '" + cancel + "'; sleep 0.5"},
+                                CallerDir("cancel")),
+            0);
+  ASSERT_TRUE(caller->WaitFor("-Transfer Was Aborted!", 5000));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[**] Download Was Unsuccessfull! [**]"));
+  EXPECT_EQ(Counters()[1], 0);
+}
+
 // The same with transfers that give up after two seconds of standing still.
 class StalledTransfer : public FileSection {
  protected:
