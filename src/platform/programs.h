@@ -31,7 +31,7 @@ struct ProgramContext {
   // A relayed transfer is ended when it stands still this long (0 for never): see
   // RelayLimits.
   int idleMs = 0;
-  // Told when the node ends a program on the caller's line (hang-up, time up).
+  // Told when the node ends a program on the caller's line (hang-up, time up, stand-still).
   std::function<void(const std::string&)> log;
   // Shown what a relayed program sends the caller, so the sysop's screen follows the call.
   std::function<void(std::string_view)> mirror;
