@@ -73,6 +73,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
+      {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
 
       {"callerCharset", [&](auto& v) { s.callerCharset = Lower(v); }},
       {"webFolder", [&](auto& v) { s.webFolder = v; }},

@@ -74,7 +74,11 @@ int MinutesBetween(std::string_view start, std::string_view end) {
 }
 
 bool RunTransfer(Node& node, const std::vector<std::string>& argv) {
-  int status = RunProgram(MakeProgramContext(node), argv, &node.line);
+  ProgramContext context = MakeProgramContext(node);
+  // A caller who never starts the other side leaves the protocol waiting for its own
+  // retries to run out, for minutes; the node ends it sooner.
+  context.idleMs = node.settings.transferIdleSeconds * 1000;
+  int status = RunProgram(context, argv, &node.line);
   CheckCarrier(node);
   if (status < 0) node.WriteLog("[**] Cannot Run " + argv[0] + " [**]");
   DropTransferLeftovers(node);

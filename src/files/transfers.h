@@ -23,7 +23,8 @@ std::string ShowReadyMessages(Node& node, const ReadyText& text);
 int MinutesBetween(std::string_view start, std::string_view end);
 
 // Runs a protocol program with the caller's line as its standard input and output. True
-// only when it reports success. A caller who hung up meanwhile ends the call here.
+// only when it reports success. A transfer that stands still for transferIdleSeconds is
+// ended and fails. A caller who hung up meanwhile ends the call here.
 bool RunTransfer(Node& node, const std::vector<std::string>& argv);
 
 // Adds to the caller's counters and rewrites the extension under its lock.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/socket_util.h"
 
 namespace tolvan {
 namespace {
@@ -20,7 +21,19 @@ struct RelayState {
   std::string toProgram;      // line bytes the program has not taken yet
   bool programOutput = true;  // the program's output is still open
   bool lineBroken = false;    // a send found the caller gone
+  bool lineStuck = false;     // the last send was not taken in time
+  long long stillSinceMs = MonotonicMs();  // the last sign of a moving transfer
+  size_t sentSinceMoved = 0;               // bytes to the caller since then
 };
+
+void Moved(RelayState& s) {
+  s.stillSinceMs = MonotonicMs();
+  s.sentSinceMoved = 0;
+}
+
+bool StoodStill(const RelayState& s, int idleMs) {
+  return idleMs > 0 && MonotonicMs() - s.stillSinceMs >= idleMs;
+}
 
 // Restores normal line input however the relay ends.
 struct TransparentScope {
@@ -47,11 +60,13 @@ void WaitForWork(RelayState& s, ChildProcess& child) {
 }
 
 void TakeFromLine(RelayState& s) {
+  const size_t before = s.toProgram.size();
   while (s.toProgram.size() < kChunk && s.line.ByteWaiting()) {
     int c = s.line.ReadByte();
     if (c < 0) break;
     s.toProgram += static_cast<char>(c);
   }
+  if (s.toProgram.size() > before) Moved(s);
 }
 
 void SendToProgram(RelayState& s) {
@@ -71,12 +86,18 @@ void SendToProgram(RelayState& s) {
 }
 
 // A caller who takes nothing for a while loses those bytes, as the node's own output would;
-// the deadline still ends the program. False when the caller is gone.
+// the deadline or the stand-still limit still ends the program. False when the caller is
+// gone.
 bool PassToLine(RelayState& s, std::string_view bytes) {
   if (s.mirror) s.mirror(bytes);
   try {
     s.line.Write(bytes);
+    s.lineStuck = false;
+    // Bytes a stuck caller did not take are no sign of a moving transfer.
+    s.sentSinceMoved += bytes.size();
+    if (s.sentSinceMoved >= kRelayProgressBytes) Moved(s);
   } catch (const DeviceTimeout&) {
+    s.lineStuck = true;
   } catch (const CarrierLost&) {
     s.lineBroken = true;
   }
@@ -100,32 +121,42 @@ void CopyFromProgram(RelayState& s, int chunks) {
   }
 }
 
+// Output still buffered when the program ended belongs to the caller too. `untilStuck`: a
+// caller who has stopped taking is not waited for chunk after chunk.
+void CopyTheRest(RelayState& s, bool untilStuck) {
+  while (s.programOutput && !s.lineBroken && !(untilStuck && s.lineStuck)) {
+    pollfd p{s.socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    CopyFromProgram(s, 1);
+  }
+}
+
 }  // namespace
 
-ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, long long deadlineMs,
+ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits limits,
                         const std::function<void(std::string_view)>& mirror) {
   TransparentScope transparent(line);
-  RelayState s{line, socket, mirror, {}, true};
+  RelayState s{line, socket, mirror, {}};
   while (!child.Exited()) {
     if (s.lineBroken || !line.Carrier()) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
     }
-    if (DeadlinePassed(deadlineMs)) {
+    if (DeadlinePassed(limits.deadlineMs)) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::TimeUp;
+    }
+    if (StoodStill(s, limits.idleMs)) {
+      child.HangUp(kProgramGraceMs);
+      CopyTheRest(s, true);
+      return ProgramEnd::Idle;
     }
     WaitForWork(s, child);
     TakeFromLine(s);
     SendToProgram(s);
     CopyFromProgram(s, 16);
   }
-  // Output still buffered when the program ended belongs to the caller too.
-  while (s.programOutput && !s.lineBroken) {
-    pollfd p{socket, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) break;
-    CopyFromProgram(s, 1);
-  }
+  CopyTheRest(s, false);
   child.EndGroup(kProgramGraceMs);
   return ProgramEnd::Exited;
 }

@@ -33,6 +33,7 @@ std::string ProgramEndNote(const std::string& name, ProgramEnd end) {
   if (end == ProgramEnd::CarrierLost) return "[!] Ended Program [" + name + "]: The Caller Hung Up";
   if (end == ProgramEnd::TimeUp)
     return "[!] Ended Program [" + name + "]: The Caller's Time Ran Out";
+  if (end == ProgramEnd::Idle) return "[!] Ended Program [" + name + "]: The Transfer Stood Still";
   return "";
 }
 

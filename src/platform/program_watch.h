@@ -13,6 +13,7 @@ enum class ProgramEnd {
   Missing,      // it does not exist or could not start
   CarrierLost,  // the caller hung up; the node ended its process group
   TimeUp,       // the caller's time ran out; the node ended its process group
+  Idle,         // a transfer stood still too long; the node ended its process group
 };
 
 // A short grace after the hang-up signal before the group is killed.

@@ -194,7 +194,8 @@ ProgramResult RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) 
   if (!pid) return {};
   ChildProcess child(*pid, true);
   TextRelayScope text(line, ctx.talksText);
-  ProgramEnd end = RelayProgram(line, node.fd, child, ctx.deadlineMs, ctx.mirror);
+  ProgramEnd end =
+      RelayProgram(line, node.fd, child, RelayLimits{ctx.deadlineMs, ctx.idleMs}, ctx.mirror);
   return Finished(child, end);
 }
 

@@ -28,7 +28,10 @@ struct ProgramContext {
   // A program on the caller's line is ended when this passes (MonotonicMs; 0 for no limit):
   // the end of the caller's time.
   long long deadlineMs = 0;
-  // Told when the node ends a program on the caller's line (hang-up, time up).
+  // A relayed transfer is ended when it stands still this long (0 for never): see
+  // RelayLimits.
+  int idleMs = 0;
+  // Told when the node ends a program on the caller's line (hang-up, time up, stand-still).
   std::function<void(const std::string&)> log;
   // Shown what a relayed program sends the caller, so the sysop's screen follows the call.
   std::function<void(std::string_view)> mirror;

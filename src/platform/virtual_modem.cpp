@@ -116,6 +116,13 @@ bool VirtualModem::Deliverable() const {
 
 void VirtualModem::Write(std::string_view bytes) {
   CheckEscapeGuard();
+  // A transfer's bytes are all data, with no escape to look for: they go in one piece, not
+  // byte by byte.
+  if (transparent_ && state_ == State::Online) {
+    lastDataMs_ = MonotonicMs();
+    SendData(bytes);
+    return;
+  }
   // One clock reading serves the whole write: it takes microseconds, the guard times are
   // hundreds of milliseconds.
   const long long now = MonotonicMs();
@@ -133,7 +140,10 @@ void VirtualModem::Write(std::string_view bytes) {
       DataByte(c, now, data);
     }
     // Data before an escape still goes to the caller before the commands that follow it.
-    if (state_ != State::Online) SendData(data);
+    if (state_ != State::Online) {
+      SendData(data);
+      data.clear();
+    }
   }
   SendData(data);
 }
@@ -365,14 +375,11 @@ void VirtualModem::CheckEscapeGuard() {
   Reply(kOk);
 }
 
-void VirtualModem::SendData(std::string& data) {
-  if (data.empty()) return;
+void VirtualModem::SendData(std::string_view data) {
   // A caller who has gone takes nothing; the node learns it from the carrier.
-  if (connFd_ >= 0) {
-    codec_.Send(data);
-    Flush(options_.writeTimeoutMs);
-  }
-  data.clear();
+  if (data.empty() || connFd_ < 0) return;
+  codec_.Send(data);
+  Flush(options_.writeTimeoutMs);
 }
 
 // Sends everything pending, waiting for a slow caller at most `timeoutMs` in all.

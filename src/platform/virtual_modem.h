@@ -64,7 +64,7 @@ class VirtualModem : public Line {
   void ReturnOnline();
   void DataByte(char c, long long now, std::string& data);
   void CheckEscapeGuard();
-  void SendData(std::string& data);
+  void SendData(std::string_view data);
   void Flush(int timeoutMs);
 
   TcpAddress address_;

@@ -1,6 +1,6 @@
 // The file section over telnet with the caller's own lrzsz: listing, downloads singly and in
-// a batch, uploads with the archive test, names that must not reach a file, and a hang-up in
-// the middle of a download.
+// a batch, uploads with the archive test, names that must not reach a file, a hang-up in
+// the middle of a download, and transfers whose other side never starts.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +212,68 @@ TEST_F(FileSection, AHangUpInTheMiddleOfADownloadEndsTheProgramAndTheNodeAnswers
   TestCaller next(board.Port());
   EXPECT_TRUE(PassBanner(next));
   EXPECT_EQ(Counters()[1], 0);
+}
+
+// The caller's program cancels as rz does (ten Ctrl-X, ten backspaces): sz stops at once, the
+// caller is back at the menu and nothing is credited.
+TEST_F(FileSection, AReceiverThatCancelsEndsTheDownloadAtOnce) {
+  caller->Type("d");
+  ASSERT_TRUE(Line("FileName : ", "readme.txt"));
+  ASSERT_TRUE(Key("<A>dd To Batch", "z"));
+  ASSERT_TRUE(caller->WaitFor("...\r\n"));
+  std::string cancel;  // printf's octal escapes: 030 is Ctrl-X, 010 a backspace
+  for (int i = 0; i < 10; ++i) cancel += "\\030";
+  for (int i = 0; i < 10; ++i) cancel += "\\010";
+  EXPECT_EQ(caller->RunTransfer({"/bin/sh", "-c", "sleep 0.3; printf '" + cancel + "'; sleep 0.5"},
+                                CallerDir("cancel")),
+            0);
+  ASSERT_TRUE(caller->WaitFor("-Transfer Was Aborted!", 5000));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[**] Download Was Unsuccessfull! [**]"));
+  EXPECT_EQ(Counters()[1], 0);
+}
+
+// The same with transfers that give up after two seconds of standing still.
+class StalledTransfer : public FileSection {
+ protected:
+  void SetUp() override {
+    board.SetSetting("transferIdleSeconds", "2");
+    FileSection::SetUp();
+  }
+};
+
+// sz alone would wait about 30 seconds for a receiver: the node ends it first, charges the
+// minutes and credits nothing.
+TEST_F(StalledTransfer, ADownloadNobodyReceivesIsEnded) {
+  caller->Type("d");
+  ASSERT_TRUE(Line("FileName : ", "readme.txt"));
+  ASSERT_TRUE(Key("<A>dd To Batch", "z"));
+  ASSERT_TRUE(caller->WaitFor("...\r\n"));
+  ASSERT_TRUE(caller->WaitFor("-Transfer Was Aborted!", 10000));
+  ASSERT_TRUE(caller->WaitFor("Minutes Used."));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  EXPECT_TRUE(
+      LogShows(board, "node1.log", "[!] Ended Program [zmodem-d]: The Transfer Stood Still"));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[**] Download Was Unsuccessfull! [**]"));
+  EXPECT_EQ(Counters(), (std::vector<double>{0, 0, 0, 0}));
+}
+
+// rz alone would wait minutes for a sender.
+TEST_F(StalledTransfer, AnUploadNobodySendsIsEnded) {
+  caller->Type("u");
+  ASSERT_TRUE(Key("Hit Any Key...", "x"));
+  ASSERT_TRUE(Key("Batch Upload", "n"));
+  ASSERT_TRUE(Line("FileName : ", "newfile.bin"));
+  ASSERT_TRUE(Line("Max 51 Chars!", "never sent"));
+  ASSERT_TRUE(Key("<X>modem CRC", "z"));
+  ASSERT_TRUE(caller->WaitFor("...\r\n"));
+  ASSERT_TRUE(caller->WaitFor("-Transfer Was Aborted!", 10000));
+  ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  EXPECT_TRUE(
+      LogShows(board, "node1.log", "[!] Ended Program [zmodem-u]: The Transfer Stood Still"));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[**] Transfer Was Unsuccessfull! [**]"));
+  EXPECT_FALSE(Contains(board.Read("data/general.dat"), "NEWFILE.BIN"));
+  EXPECT_EQ(Counters(), (std::vector<double>{0, 0, 0, 0}));
 }
 
 }  // namespace

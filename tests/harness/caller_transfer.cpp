@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,8 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
   }
   const int program = pair[0];
   fcntl(program, F_SETFL, O_NONBLOCK);
+  // The program's end wakes the loop at once: the caller is back at the call when it is.
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   // What came after the last match is the start of the protocol.
   std::string toProgram = transcript_.substr(mark_);
   size_t toProgramAt = 0;  // bytes of toProgram already taken
@@ -80,10 +83,11 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
     }
     std::string& toNode = codec_.Output();
     const bool pending = toProgramAt < toProgram.size();
-    pollfd p[2] = {
+    pollfd p[3] = {
         {fd_, static_cast<short>(POLLIN | (toNode.empty() ? 0 : POLLOUT)), 0},
-        {programOpen ? program : -1, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0}};
-    poll(p, 2, 50);
+        {programOpen ? program : -1, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0},
+        {ended, POLLIN, 0}};
+    poll(p, 3, 50);
     if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buffer[16384];
       long n = ReadSome(fd_, buffer, sizeof buffer);
@@ -133,6 +137,7 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
     }
   }
   close(program);
+  if (ended >= 0) close(ended);
   if (fd_ >= 0) Flush();
   // The protocol's bytes are no screen; the texts at their end are found by WaitFor.
   mark_ = transcript_.size();

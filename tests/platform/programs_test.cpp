@@ -250,6 +250,65 @@ TEST_F(Programs, TheCallersTimeEndsAProgramThatNeverReadsNorExits) {
   }
 }
 
+// A transfer stands still when the caller sends nothing and the program only repeats short
+// headers: it is ended, and the caller still gets what the program sent on its way out (a
+// protocol's cancel). A program streaming a file to a silent caller, or one taking what the
+// caller sends, moves and runs to its end.
+TEST_F(Programs, ATransferStandingStillIsEndedButOneThatMovesIsNot) {
+  Script("waiting", "trap 'printf CANCEL; exit 1' HUP; while :; do printf hdr; sleep 0.1; done");
+  Script("streaming",
+         "for i in 1 2 3 4 5 6 7 8 9 10 11 12; do head -c 2000 /dev/zero; sleep 0.1; done");
+  Script("taking", "exec head -c 12 >/dev/null");
+  struct Case {
+    const char* program;
+    bool callerTypes;
+    ProgramEnd end;
+    int status;
+  } cases[] = {
+      {"waiting", false, ProgramEnd::Idle, 1},
+      {"streaming", false, ProgramEnd::Exited, 0},
+      {"taking", true, ProgramEnd::Exited, 0},
+  };
+  ctx.idleMs = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    int fds[2];
+    Pair(fds);
+    SocketLine line(fds[0], false);
+    std::vector<std::string> logged;
+    ctx.log = [&](const std::string& text) { logged.push_back(text); };
+    std::string received;
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+      char buf[4096];
+      while (!done) {
+        if (c.callerTypes) (void)!write(fds[1], "k", 1);
+        pollfd p{fds[1], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        ssize_t n = read(fds[1], buf, sizeof buf);
+        if (n <= 0) break;
+        received.append(buf, static_cast<size_t>(n));
+      }
+    });
+    ctx.deadlineMs = MonotonicMs() + 8000;  // a stand-still that is missed ends here
+    ProgramResult result = RunOnLine(ctx, {c.program}, line);
+    done = true;
+    caller.join();
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(result.status, c.status);
+    if (c.end == ProgramEnd::Idle) {
+      EXPECT_EQ(
+          logged,
+          (std::vector<std::string>{"[!] Ended Program [waiting]: The Transfer Stood Still"}));
+      EXPECT_TRUE(received.ends_with("CANCEL")) << received;
+    } else {
+      EXPECT_TRUE(logged.empty());
+    }
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
 // A send that fails while the program talks ends the relay as the carrier test would, or
 // drops the bytes a stuck caller does not take; neither escapes as an error.
 TEST_F(Programs, FailedSendsToTheCallerEndOrSkip) {
@@ -272,6 +331,15 @@ TEST_F(Programs, FailedSendsToTheCallerEndOrSkip) {
     close(fds[0]);
     close(fds[1]);
   }
+  // What the stuck caller never took does not count as a transfer moving.
+  int fds[2];
+  Pair(fds);
+  FailingLine line(fds[0], true);
+  ctx.idleMs = 300;
+  ctx.deadlineMs = MonotonicMs() + 8000;
+  EXPECT_EQ(RunOnLine(ctx, {"chatty"}, line).end, ProgramEnd::Idle);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 // A pseudo-terminal standing in for the serial device; the test holds the modem's end.
