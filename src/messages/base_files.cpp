@@ -31,13 +31,27 @@ std::string CloseDamagedTail(const std::string& path) {
   return closing + kRecordEnd + "\r\n";
 }
 
+// The index follows the file: a node killed between the two writes leaves it one off.
 void Purge(const BasePaths& paths) {
   std::string data = FileExists(paths.messages) ? ReadFile(paths.messages) : "";
   auto records = IndexRecords(data);
   if (records.empty()) return;
   WriteFileAtomic(paths.messages, WithoutFirstRecord(data, records));
-  int count = ReadIndex(paths.index).value_or(static_cast<int>(records.size()));
-  WriteIndex(paths.index, count > 0 ? count - 1 : 0);
+  WriteIndex(paths.index, static_cast<int>(records.size()) - 1);
+}
+
+// The count the next store builds on. The file's last record number is the truth: a node
+// killed between a store's append and its index write leaves the index one short (the next
+// message would repeat a number), and one killed inside a purge leaves it one over (the next
+// would skip one). The index alone serves when the end of the file does not show a number.
+std::optional<int> StoredCount(const BasePaths& paths) {
+  std::optional<int> indexed = ReadIndex(paths.index);
+  int64_t length = 0;
+  std::string tail = ReadFileTail(paths.messages, kLastRecordBytes, length);
+  if (tail.empty()) return indexed;
+  std::optional<int> last =
+      LastRecordNumber(tail, static_cast<int64_t>(tail.size()) == length);
+  return last ? last : indexed;
 }
 
 }  // namespace
@@ -59,7 +73,7 @@ std::optional<int> ReadIndex(const std::string& path) {
 StoreResult AppendToBase(const BasePaths& paths, const MessageRecord& header, std::string_view text,
                          int maxMessages) {
   FileLock lock(paths.messages);
-  std::optional<int> indexed = ReadIndex(paths.index);
+  std::optional<int> indexed = StoredCount(paths);
   StoreResult result;
   result.number = indexed.value_or(0) + 1;
   AppendRecord(paths.messages,

@@ -145,16 +145,20 @@ size_t MarkBefore(std::string_view data, size_t before) {
             : std::string_view::npos;
 }
 
-std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile) {
+namespace {
+
+// Where the last whole record of `tail` starts (its first non-empty line); npos when the tail
+// does not show it.
+size_t LastRecordStart(std::string_view tail, bool tailIsWholeFile) {
   size_t last = MarkBefore(tail, tail.size());
-  if (last == std::string_view::npos || !IsTerminatorLine(tail, last)) return "";
+  if (last == std::string_view::npos || !IsTerminatorLine(tail, last)) return std::string_view::npos;
   // The terminator line before it ends the record before the last one.
   size_t start = 0;
   size_t before = last;
   for (;;) {
     before = MarkBefore(tail, before);
     if (before == std::string_view::npos) {
-      if (!tailIsWholeFile) return "";
+      if (!tailIsWholeFile) return std::string_view::npos;
       break;
     }
     if (IsTerminatorLine(tail, before)) {
@@ -164,11 +168,32 @@ std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile) {
       break;
     }
   }
-  if (!SkipEmptyLines(tail, start)) return "";
+  if (!SkipEmptyLines(tail, start)) return std::string_view::npos;
+  return start;
+}
+
+bool IsNumberLine(std::string_view line) {
+  return line.find_first_of("0123456789") != std::string_view::npos &&
+         line.find_first_not_of(" 0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile) {
+  size_t start = LastRecordStart(tail, tailIsWholeFile);
+  if (start == std::string_view::npos) return "";
   std::string_view line;
   for (int i = 0; i < 6; ++i)
     if (!NextLine(tail, start, line)) return "";
   return LooksLikeDate(line) ? std::string(line) : "";
+}
+
+std::optional<int> LastRecordNumber(std::string_view tail, bool tailIsWholeFile) {
+  size_t start = LastRecordStart(tail, tailIsWholeFile);
+  std::string_view line;
+  if (start == std::string_view::npos || !NextLine(tail, start, line) || !IsNumberLine(line))
+    return std::nullopt;
+  return static_cast<int>(ParseNumber(line));
 }
 
 int DateKey(std::string_view date) {

@@ -69,6 +69,9 @@ std::vector<RecordSpan> IndexRecords(std::string_view data,
 // empty when there is no sound last record to be found that way.
 std::string LastRecordDate(std::string_view tail, bool tailIsWholeFile);
 
+// The number of the last record, found from the end of the bytes the same way.
+std::optional<int> LastRecordNumber(std::string_view tail, bool tailIsWholeFile);
+
 // A date "mm-dd-yyyy" as the number yyyymmdd, for comparing dates; 0 for a short text.
 int DateKey(std::string_view date);
 

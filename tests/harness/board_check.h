@@ -13,6 +13,19 @@ namespace tolvan::test {
 std::vector<std::string> UserFileFaults(const TestBoard& board);
 // data/status.dat.
 std::vector<std::string> StatusFileFaults(const TestBoard& board);
+// msgs/<stem>.dat and .idx: whole records numbered 1..n and the index counting them. A kill
+// between a store's two writes leaves the index one short of the file, or one over it after
+// a purge; `indexMayLagOne` lets that pass (the next store puts it right).
+std::vector<std::string> MessageBaseFaults(const TestBoard& board, bool indexMayLagOne = false);
+// user/<n>.eml: whole mail records.
+std::vector<std::string> MailboxFaults(const TestBoard& board);
+// data/<stem>.dat for every area of areas.dat: whole list records.
+std::vector<std::string> FileListFaults(const TestBoard& board);
+// Work files a crash leaves behind anywhere below the board: the temporary file of a rewrite
+// and the receiving directory of an upload. Their paths, from the board directory.
+std::vector<std::string> LeftoverFiles(const TestBoard& board);
+// Every check above but the leftovers, in one list.
+std::vector<std::string> DataFileFaults(const TestBoard& board, bool indexMayLagOne = false);
 // The trapped errors in error.log (empty when there is none).
 std::string TrappedErrors(const TestBoard& board);
 

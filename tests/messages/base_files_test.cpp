@@ -62,6 +62,32 @@ TEST_F(BaseFilesTest, ABaseAlreadyPastItsMaximumIsNotPurged) {
   EXPECT_EQ(dir.Read("general.idx"), " 8 \r\n");
 }
 
+// A node killed between the append and the index write leaves the index one short; one
+// killed inside the purge leaves it one over. The next store numbers from the file and puts
+// the index right.
+TEST_F(BaseFilesTest, AnIndexOutOfStepWithTheFileIsPutRightByTheNextStore) {
+  for (const char* index : {" 2 \r\n", " 4 \r\n"}) {
+    SCOPED_TRACE(index);
+    std::filesystem::remove(paths.messages);
+    std::filesystem::remove(paths.index);
+    for (const char* t : {"A", "B", "C"}) AppendToBase(paths, Header(t), "text", 100);
+    dir.Write("general.idx", index);
+    EXPECT_EQ(AppendToBase(paths, Header("D"), "text", 100).number, 4);
+    EXPECT_EQ(dir.Read("general.idx"), " 4 \r\n");
+    EXPECT_EQ(Titles(paths.messages),
+              (std::vector<std::string>{" 1 A", " 2 B", " 3 C", " 4 D"}));
+  }
+}
+
+TEST_F(BaseFilesTest, APurgeCountsTheIndexFromTheFile) {
+  for (const char* t : {"A", "B", "C"}) AppendToBase(paths, Header(t), "text", 3);
+  dir.Write("general.idx", " 2 \r\n");  // a store killed before its index write
+  StoreResult r = AppendToBase(paths, Header("D"), "text", 3);
+  EXPECT_TRUE(r.purged);
+  EXPECT_EQ(Titles(paths.messages), (std::vector<std::string>{" 1 B", " 2 C", " 3 D"}));
+  EXPECT_EQ(dir.Read("general.idx"), " 3 \r\n");
+}
+
 TEST_F(BaseFilesTest, ARecordCutShortOnDiskIsClosedBeforeTheNextOne) {
   dir.Write("general.dat", " 1 \r\nOld\r\nAll\r\nn\r\nCut\r\nd\r\nt\r\nhalf a te");
   dir.Write("general.idx", " 1 \r\n");

@@ -131,6 +131,15 @@ TEST(MessageRecord, LastRecordDateFromTheTail) {
   EXPECT_EQ(LastRecordDate(two + " 3 \r\ncut", true), "01-02-2026");
 }
 
+TEST(MessageRecord, LastRecordNumberFromTheTail) {
+  std::string two = Record(" 1 ", "A", "x\r\n") + Record(" 2 ", "B", "y\r\n");
+  EXPECT_EQ(LastRecordNumber(two, true), 2);
+  EXPECT_EQ(LastRecordNumber(two.substr(20), false), 2);
+  EXPECT_EQ(LastRecordNumber(Record(" 1 ", "A", "x\r\n").substr(30), false), std::nullopt);
+  EXPECT_EQ(LastRecordNumber("", true), std::nullopt);
+  EXPECT_EQ(LastRecordNumber(Record("one", "A", "x\r\n"), true), std::nullopt);
+}
+
 // Damaged files of every shape: the parsers stay inside the bytes and agree with each other.
 TEST(MessageRecord, MangledFilesNeverMisleadTheParsers) {
   std::string sound;

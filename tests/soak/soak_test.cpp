@@ -84,10 +84,19 @@ class Noise {
   std::mt19937 random_;
 };
 
+constexpr const char* kMember = "Soak Member";
+constexpr const char* kMemberPassword = "SOAKPASS";
+
 std::unique_ptr<TestCaller> NewCaller(const TestBoard& board, Noise& noise) {
   CallerOptions options{.connectTimeoutMs = 0};
   if (noise.Below(3) == 0) return std::make_unique<RawCaller>(board.Port(), options);
-  return std::make_unique<TestCaller>(board.Port(), options);
+  auto caller = std::make_unique<TestCaller>(board.Port(), options);
+  // Now and then a member logs on and opens the message, mail or file menu, so that the
+  // noise reaches the posting, mail and upload code too.
+  if (noise.Below(4) == 0 && PassBanner(*caller) && PassDetection(*caller) &&
+      LogOn(*caller, kMember, kMemberPassword))
+    caller->Type(std::string(1, "mmeeffp"[noise.Below(7)]));
+  return caller;
 }
 
 TEST(Soak, RandomInputLeavesTheBoardWholeAndAnswering) {
@@ -100,6 +109,7 @@ TEST(Soak, RandomInputLeavesTheBoardWholeAndAnswering) {
   TestBoard board;
   board.SetSetting("logonIdleSeconds", "5");
   board.SetSetting("inactivitySeconds", "20");
+  AddUser(board, 1, kMember, kMemberPassword);
   for (const char* node : {"NODE1", "NODE2", "NODE3"}) board.StartNode({node});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -128,10 +138,10 @@ TEST(Soak, RandomInputLeavesTheBoardWholeAndAnswering) {
                caller.Transcript().size() > 2000 ? caller.Transcript().size() - 2000 : 0);
   }
   EXPECT_EQ(TrappedErrors(board), "") << "seed " << seed;
-  for (const std::string& fault : UserFileFaults(board))
+  for (const std::string& fault : DataFileFaults(board))
     ADD_FAILURE() << fault << " (seed " << seed << ")";
-  for (const std::string& fault : StatusFileFaults(board))
-    ADD_FAILURE() << fault << " (seed " << seed << ")";
+  for (const std::string& left : LeftoverFiles(board))
+    ADD_FAILURE() << "left behind: " << left << " (seed " << seed << ")";
 }
 
 }  // namespace
