@@ -7,6 +7,7 @@
 #include "files/file_areas.h"
 #include "files/file_list.h"
 #include "files/file_listing.h"
+#include "files/file_name_entry.h"
 #include "files/transfers.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -107,36 +108,6 @@ bool IsDuplicate(Node& node, const std::string& name) {
   node.WriteLog("*** File [" + name + "] Duplicates A File In " + node.call.currentArea.area.name +
                 "! ***");
   return true;
-}
-
-// The entry box of the download; "FileName : " read upper case.
-std::string AskUploadName(Node& node) {
-  ClearScreen(node);
-  node.call.noLineEnd = false;
-  SetColour(node, "35");
-  PrintPlain(node, "\xDA" + std::string(25, '\xC4') + "\xBF");
-  node.call.noLineEnd = true;
-  PrintPlain(node, "\xB3");
-  MoveCursor(node, 2, 27);
-  node.call.noLineEnd = false;
-  PrintPlain(node, "\xB3");
-  PrintPlain(node, "\xC3" + std::string(25, '\xC4') + "\xC1" + std::string(27, '\xC4') + "\xBF");
-  node.call.noLineEnd = true;
-  PrintPlain(node, "\xB3");
-  MoveCursor(node, 4, 55);
-  node.call.noLineEnd = false;
-  PrintPlain(node, "\xB3");
-  PrintPlain(node, "\xC0" + std::string(53, '\xC4') + "\xD9");
-  MoveCursor(node, 2, 3);
-  SetColour(node, "36");
-  node.call.noLineEnd = true;
-  PrintPlain(node, "FileName : ");
-  SetColour(node, "33");
-  node.call.inputMaxLength = 12;
-  node.call.inputUpperCase = true;
-  ReadLine(node);
-  node.call.noLineEnd = false;
-  return node.call.lineBuffer;
 }
 
 std::string AskDescription(Node& node) {
@@ -257,7 +228,7 @@ void ReceiveAndRecord(Node& node, const std::string& name, const std::string& de
 }
 
 void SingleUpload(Node& node) {
-  std::string name = AskUploadName(node);
+  std::string name = AskFileName(node);
   switch (ClassifyUploadName(name)) {
     case UploadName::Refused:
       ClearScreen(node);
