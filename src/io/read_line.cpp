@@ -17,6 +17,14 @@ bool DroppedInLine(char key) {
   return key == 9 || key == 26 || key == 27 || key == 19 || key == 17;
 }
 
+// What a line holds: a line feed or form feed typed into a name would split the CR LF data
+// files it is written to (user.lst, the records, status.dat) and reach other callers'
+// screens, so the other control characters are dropped like the ones above.
+bool IsTypedCharacter(char key) {
+  const auto byte = static_cast<unsigned char>(key);
+  return byte >= 32 && byte != 127;
+}
+
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -82,7 +90,7 @@ void ReadLineKeep(Node& node) {
     }
     if (c == keys::kBackspace) {
       Backspace(node);
-    } else {
+    } else if (IsTypedCharacter(c)) {
       Append(node, c);
     }
   }

@@ -36,6 +36,9 @@ TEST(ReadLine, Modes) {
        "a\tb\x1a\x1b\x13\x11"
        "c\r",
        "abc", "abc\r\n"},
+      // A line feed in a name would split user.lst and the records it is written to.
+      {"other control characters", 0, false, false, false, "ab\ncd\x0c" "e\x07\x02\r", "abcde",
+       "abcde\r\n"},
   };
   for (const LineCase& c : cases) {
     TestNode t;
