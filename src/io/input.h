@@ -13,6 +13,9 @@ void ReadLine(Node& node);
 void ReadLineKeep(Node& node);
 // Waits for one key without echo; the key is in call.lastKey.
 void ReadKey(Node& node);
+// Waits for y or n in either case, or Enter, which stands for `enterIsYes`; other keys are
+// ignored. Echoes "Yes" or "No" and returns the answer.
+bool ReadYesNo(Node& node, bool enterIsYes);
 // True when a byte from the caller or a local key is waiting (does not consume it).
 bool KeyWaiting(Node& node);
 

@@ -102,20 +102,10 @@ bool IsReservedName(const std::string& name) {
   node.call.noLineEnd = true;
   PrintCoded(node, node.special.Text(13));
   node.call.noLineEnd = false;
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "y" || key == "Y") {
-      PrintPlain(node, "Yes");
-      node.user = UserRecord{};
-      node.user.userName = name;
-      throw Enter{Place::NewUser};
-    }
-    if (key == "n" || key == "N" || key == "\r") {
-      PrintPlain(node, "No");
-      AgainFromTheTop();
-    }
-  }
+  if (!ReadYesNo(node, false)) AgainFromTheTop();
+  node.user = UserRecord{};
+  node.user.userName = name;
+  throw Enter{Place::NewUser};
 }
 
 // The name a listed user's record cannot be read for: the board is damaged, not the caller,
