@@ -50,6 +50,8 @@ class LineReader {
 
 // Reads a whole file; throws std::system_error when it cannot be opened.
 std::string ReadFile(const std::string& path);
+// The same, or nothing when the file cannot be opened or read.
+std::optional<std::string> TryReadFile(const std::string& path);
 
 // Number forms: a whole number as a data-file line (" 12 ", "-3 ") and as display text
 // (" 12", "-3").

@@ -43,6 +43,12 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
+std::optional<std::string> TryReadFile(const std::string& path) {
+  std::string data;
+  if (!ReadAll(path, data)) return std::nullopt;
+  return data;
+}
+
 LineReader::LineReader(const std::string& path) : data_(ReadFile(path)) {}
 
 std::optional<LineReader> LineReader::TryOpen(const std::string& path) {
