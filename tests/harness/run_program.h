@@ -19,4 +19,7 @@ ProgramRun RunToEnd(const std::vector<std::string>& argv);
 // and its standard error on /dev/null; its pid, or -1 when it could not be started.
 pid_t StartOnSocket(const std::vector<std::string>& argv, const std::string& dir, int fd);
 
+// True when `pid` has gone, or is a zombie left for a parent that is not ours to reap.
+bool ProcessGone(pid_t pid);
+
 }  // namespace tolvan::test
