@@ -61,17 +61,6 @@ void DrawPrompt(Node& node) {
   node.call.noLineEnd = false;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// Device names of the old system, tried by callers who hoped to reach its devices.
-bool IsReservedName(const std::string& name) {
-  return name == "Con" || (name.size() == 4 && StartsWith(name, "Com")) ||
-         StartsWith(name, "Lpt") || StartsWith(name, "Aux") ||
-         (name.size() == 5 && StartsWith(name, "Gate"));
-}
-
 [[noreturn]] void AgainFromTheTop() {
   throw Enter{Place::LogonPrompt};
 }
