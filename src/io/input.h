@@ -1,6 +1,7 @@
 #pragma once
 // Input and the call watch: every wait for a key polls the carrier, the time limit, the
 // inactivity time-out and the sysop's function keys. The call endings live here too.
+#include <cstdint>
 #include <string>
 
 #include "node/node.h"
@@ -16,6 +17,10 @@ void ReadKey(Node& node);
 // Waits for y or n in either case, or Enter, which stands for `enterIsYes`; other keys are
 // ignored. Echoes "Yes" or "No" and returns the answer.
 bool ReadYesNo(Node& node, bool enterIsYes);
+// Blocks on the line until a byte from the caller arrives (true) or `deadline`
+// (node.clock.NowMs) passes, without reading it: the wait of the terminal detection for an
+// answer, which watches neither the carrier nor the keyboard.
+bool WaitForByte(Node& node, int64_t deadline);
 // True when a byte from the caller or a local key is waiting (does not consume it).
 bool KeyWaiting(Node& node);
 
