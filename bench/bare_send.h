@@ -10,12 +10,9 @@
 
 #include "loopback.h"
 #include "marker_reader.h"
+#include "timing.h"
 
 namespace tolvan::bench {
-
-inline double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 template <typename Send>
 double TimeBareSend(Send send, std::string_view start, std::string_view end, int startTimeoutMs,

@@ -16,6 +16,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "platform/files.h"
+#include "timing.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ double Baseline(const std::string& file, const std::string& into) {
   close(pair[1]);
   waitpid(sender, nullptr, 0);
   waitpid(receiver, nullptr, 0);
-  return std::chrono::duration<double>(SteadyClock::now() - start).count();
+  return tolvan::bench::SecondsSince(start);
 }
 
 // Signs a caller up and takes it to the file menu.
@@ -69,7 +70,7 @@ double ThroughTheNode(tolvan::test::TestCaller& caller, const std::string& into)
   if (!caller.WaitFor("...\r\n")) return -1;
   auto start = SteadyClock::now();
   if (caller.RunTransfer({"/usr/bin/rz", "-q"}, into, {.timeoutMs = 120000}) != 0) return -1;
-  double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  double seconds = tolvan::bench::SecondsSince(start);
   return caller.WaitFor("File Menu/?=Help") ? seconds : -1;
 }
 

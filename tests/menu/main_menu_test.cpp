@@ -9,7 +9,6 @@
 namespace tolvan::test {
 namespace {
 
-
 // Runs the menu under the call's dispatcher until the keys run out; returns the places
 // other than the main menu that were entered.
 std::vector<Place> RunMenu(TestNode& t, std::vector<std::string> keys) {
