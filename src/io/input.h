@@ -15,7 +15,9 @@ void ReadLineKeep(Node& node);
 // Waits for one key without echo; the key is in call.lastKey.
 void ReadKey(Node& node);
 // Waits for y or n in either case, or Enter, which stands for `enterIsYes`; other keys are
-// ignored. Echoes "Yes" or "No" and returns the answer.
+// ignored. Returns the answer without echo.
+bool ReadYesNoKey(Node& node, bool enterIsYes);
+// The same, echoing "Yes" or "No".
 bool ReadYesNo(Node& node, bool enterIsYes);
 // Blocks on the line until a byte from the caller arrives (true) or `deadline`
 // (node.clock.NowMs) passes, without reading it: the wait of the terminal detection for an

@@ -47,20 +47,20 @@ void AskField(Node& node, std::string_view label, std::string_view templ) {
   ReadLine(node);
 }
 
-bool ReadYesNo(Node& node, bool enterIsYes) {
+bool ReadYesNoKey(Node& node, bool enterIsYes) {
   for (;;) {
     ReadKey(node);
     const std::string& key = node.call.lastKey;
     const bool enter = key == "\r";
-    if (key == "y" || key == "Y" || (enter && enterIsYes)) {
-      PrintPlain(node, "Yes");
-      return true;
-    }
-    if (key == "n" || key == "N" || (enter && !enterIsYes)) {
-      PrintPlain(node, "No");
-      return false;
-    }
+    if (key == "y" || key == "Y" || (enter && enterIsYes)) return true;
+    if (key == "n" || key == "N" || (enter && !enterIsYes)) return false;
   }
+}
+
+bool ReadYesNo(Node& node, bool enterIsYes) {
+  const bool yes = ReadYesNoKey(node, enterIsYes);
+  PrintPlain(node, yes ? "Yes" : "No");
+  return yes;
 }
 
 }  // namespace tolvan

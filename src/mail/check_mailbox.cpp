@@ -51,16 +51,6 @@ AfterMail MailPrompt(Node& node) {
   }
 }
 
-// Y, y or Enter is yes; N or n no; other keys are ignored.
-bool YesByDefault(Node& node) {
-  for (;;) {
-    ReadKey(node);
-    char key = UpperKey(node);
-    if (key == 'Y' || key == '\r') return true;
-    if (key == 'N') return false;
-  }
-}
-
 void Reply(Node& node, ShownMail& shown) {
   MessageState& m = node.call.messages;
   m.composeText.clear();
@@ -78,7 +68,7 @@ void Reply(Node& node, ShownMail& shown) {
   node.call.noLineEnd = true;
   PrintCoded(node, "|5Quote Previous Msg Into Your Reply? [|6Y|5/n] |1");
   // The answer stays on its line: the quote's first line end ends it.
-  const bool quote = YesByDefault(node);
+  const bool quote = ReadYesNoKey(node, true);
   PrintPlain(node, quote ? "Yes" : "No");
   node.call.noLineEnd = false;
   if (quote) QuoteIntoReply(node, shown.rawText, shown.hasQuoteBox);
@@ -114,7 +104,7 @@ void AskToDelete(Node& node, const ParsedMailbox& box) {
   call.noLineEnd = true;
   PrintPlain(node, "Delete Email? [Y/n] ");
   SetColour(node, "33");
-  if (!YesByDefault(node)) {
+  if (!ReadYesNoKey(node, true)) {
     Say(node, "No");
     throw Enter{Place::MainMenu};
   }
