@@ -3,6 +3,7 @@
 // inactivity time-out and the sysop's function keys. The call endings live here too.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "node/node.h"
 
@@ -14,6 +15,8 @@ void ReadLine(Node& node);
 void ReadLineKeep(Node& node);
 // Waits for one key without echo; the key is in call.lastKey.
 void ReadKey(Node& node);
+// A key in upper case when it is one byte; '\0' for a longer key sequence (a local arrow).
+char UpperKey(std::string_view key);
 // Waits for y or n in either case, or Enter, which stands for `enterIsYes`; other keys are
 // ignored. Returns the answer without echo.
 bool ReadYesNoKey(Node& node, bool enterIsYes);

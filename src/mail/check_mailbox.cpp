@@ -1,7 +1,5 @@
 #include "mail/check_mailbox.h"
 
-#include <cctype>
-
 #include "editors/compose.h"
 #include "editors/line_editor.h"
 #include "io/input.h"
@@ -16,12 +14,6 @@ namespace {
 
 enum class AfterMail { Next, Reply };
 
-char UpperKey(const Node& node) {
-  const std::string& key = node.call.lastKey;
-  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
-                         : '\0';
-}
-
 void Say(Node& node, const char* word) {
   node.call.noLineEnd = false;
   PrintPlain(node, word);
@@ -34,7 +26,7 @@ AfterMail MailPrompt(Node& node) {
     PrintCoded(node, "[|6R|5]eply To Sender  [|6Q|5]uit  [|6N|5]ext Msg  [|6ENTER|5] : ");
     SetColour(node, "37");
     ReadKey(node);
-    switch (UpperKey(node)) {
+    switch (UpperKey(node.call.lastKey)) {
       case 'Q':
         Say(node, "Quit");
         throw Enter{Place::MainMenu};
