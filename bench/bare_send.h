@@ -1,10 +1,12 @@
 #pragma once
 // The baseline of the output benchmarks: the same bytes over a bare loopback connection,
-// sent by `send` on a thread of its own and timed by the same reader as the node's output,
-// from the start marker to the end marker.
+// sent on a thread of its own and timed by the same reader as the node's output, from the
+// start marker to the end marker.
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -14,13 +16,27 @@
 
 namespace tolvan::bench {
 
-template <typename Send>
-double TimeBareSend(Send send, std::string_view start, std::string_view end, int startTimeoutMs,
-                    int endTimeoutMs) {
+// `text` in pieces of `pieceBytes`, each after a look for a waiting key, as a display that
+// heeds the caller's keys sends.
+inline void SendInPieces(int fd, const std::string& text, size_t pieceBytes) {
+  char key;
+  for (size_t at = 0; at < text.size(); at += pieceBytes) {
+    (void)!recv(fd, &key, 1, MSG_DONTWAIT | MSG_PEEK);
+    SendAll(fd, text.substr(at, pieceBytes));
+  }
+}
+
+// Seconds from `start` to `end` in `text`, sent in one write or, with `pieceBytes` above 0,
+// by SendInPieces.
+inline double TimeBareSend(const std::string& text, size_t pieceBytes, std::string_view start,
+                           std::string_view end, int startTimeoutMs, int endTimeoutMs) {
   Listener listener = ListenLoopback();
   std::thread sender([&] {
     int fd = AcceptBlocking(listener.fd);
-    send(fd);
+    if (pieceBytes > 0)
+      SendInPieces(fd, text, pieceBytes);
+    else
+      SendAll(fd, text);
     close(fd);
   });
   double seconds = 0;

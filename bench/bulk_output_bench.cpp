@@ -1,7 +1,5 @@
 // How fast the node sends a large screen file to a telnet caller, against the same bytes sent
 // over a bare loopback connection, read in both cases by the same lean reader in one run.
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,22 +46,9 @@ double ThroughNode(int port) {
 // display sends, each preceded by the look for a waiting key that the display makes.
 constexpr size_t kDisplayChunk = 300;
 
-void SendInPieces(int fd, const std::string& screen) {
-  char key;
-  for (size_t at = 0; at < screen.size(); at += kDisplayChunk) {
-    (void)!recv(fd, &key, 1, MSG_DONTWAIT | MSG_PEEK);
-    tolvan::bench::SendAll(fd, screen.substr(at, kDisplayChunk));
-  }
-}
-
 double ThroughBareSocket(const std::string& screen, bool inPieces) {
-  auto send = [&](int fd) {
-    if (inPieces)
-      SendInPieces(fd, screen);
-    else
-      tolvan::bench::SendAll(fd, screen);
-  };
-  return tolvan::bench::TimeBareSend(send, kStart, kEnd, kStepTimeoutMs, kBulkTimeoutMs);
+  return tolvan::bench::TimeBareSend(screen, inPieces ? kDisplayChunk : 0, kStart, kEnd,
+                                     kStepTimeoutMs, kBulkTimeoutMs);
 }
 
 double MegabytesPerSecond(double seconds) {

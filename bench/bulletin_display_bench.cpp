@@ -2,8 +2,6 @@
 // stops it at once; the node still sends it a line at a time. Measured against the same bytes
 // over a bare loopback connection in one write, and sent a byte per write after a look for a
 // key (what a byte-by-byte send would cost), in one run.
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,22 +83,10 @@ double ThroughNode(int port) {
   return seconds;
 }
 
-void SendBytewise(int fd, const std::string& text) {
-  char key;
-  for (char c : text) {
-    (void)!recv(fd, &key, 1, MSG_DONTWAIT | MSG_PEEK);
-    tolvan::bench::SendAll(fd, std::string_view(&c, 1));
-  }
-}
-
+// Bytewise: a write per byte, each after a look for a key.
 double ThroughBareSocket(const std::string& text, bool bytewise) {
-  auto send = [&](int fd) {
-    if (bytewise)
-      SendBytewise(fd, text);
-    else
-      tolvan::bench::SendAll(fd, text);
-  };
-  return tolvan::bench::TimeBareSend(send, kStart, kEnd, kStepTimeoutMs, kBulkTimeoutMs);
+  return tolvan::bench::TimeBareSend(text, bytewise ? 1 : 0, kStart, kEnd, kStepTimeoutMs,
+                                     kBulkTimeoutMs);
 }
 
 double MegabytesPerSecond(double seconds) {
