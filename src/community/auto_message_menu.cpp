@@ -15,10 +15,6 @@ namespace {
 constexpr int kMaxLines = 7;
 constexpr int kLineWidth = 40;
 
-std::string AutoMessagePath(const Node& node) {
-  return node.HomePath("\\text\\auto.msg");
-}
-
 void FrameLine(Node& node) {
   PrintCoded(node, "|7[\xcd" + std::string(39, '\xc4') + "\xcd]");
 }
