@@ -70,11 +70,7 @@ void WaitAfterBulletin(Node& node) {
   LineEnd(node);
   MoveCursor(node, 24, 1);
   NewLineLocal(node);
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|5Press Any Key To Continue...");
-  ReadKey(node);
-  EraseLine(node);
-  node.call.noLineEnd = false;
+  KeyPrompt(node, "|5Press Any Key To Continue...");
 }
 
 }  // namespace

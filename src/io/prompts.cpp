@@ -31,6 +31,14 @@ void PausePrompt(Node& node) {
   node.call.noLineEnd = false;
 }
 
+void KeyPrompt(Node& node, std::string_view text) {
+  node.call.noLineEnd = true;
+  PrintCoded(node, text);
+  ReadKey(node);
+  EraseLine(node);
+  node.call.noLineEnd = false;
+}
+
 void AskField(Node& node, std::string_view label, std::string_view templ) {
   CallState& call = node.call;
   call.noLineEnd = false;
