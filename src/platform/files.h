@@ -37,6 +37,8 @@ class LineReader {
   bool Next(std::string& line);
   // The next line or InputPastEnd.
   std::string Line();
+  // The lines not read yet, each as Next gives it.
+  std::vector<std::string> RemainingLines();
   // The next line read as a number: leading blanks skipped, then the number; InputPastEnd at
   // the end of the file.
   double Number();

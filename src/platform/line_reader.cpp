@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -55,6 +56,13 @@ std::optional<LineReader> LineReader::TryOpen(const std::string& path) {
   LineReader reader;
   if (!ReadAll(path, reader.data_)) return std::nullopt;
   return reader;
+}
+
+std::vector<std::string> LineReader::RemainingLines() {
+  std::vector<std::string> lines;
+  std::string line;
+  while (Next(line)) lines.push_back(line);
+  return lines;
 }
 
 bool LineReader::Next(std::string& line) {
