@@ -16,8 +16,8 @@ struct FoundUser {
 std::string UserFilePath(const Node& node, int number, const std::string& extension);
 std::string UserListPath(const Node& node);
 
-// Device names of the old system (Con, Com1, Lpt..., Aux..., Gate1), tried by callers who
-// hoped to reach its devices: no user may have one.
+// The device names (Con, Com1, Lpt..., Aux..., Gate1) that callers type hoping to reach a
+// device: no user may have one.
 bool IsReservedName(const std::string& name);
 
 // By number (digits naming an existing record, even a damaged one: userName is empty
