@@ -1,18 +1,14 @@
 // How fast the node sends a large screen file to a telnet caller, against the same bytes sent
 // over a bare loopback connection, read in both cases by the same lean reader in one run.
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "bare_send.h"
+#include "cp437_text.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
@@ -32,29 +28,6 @@ constexpr double kTargetRatio = 0.5;
 constexpr std::string_view kStart = "<<bulk-start>>";
 constexpr std::string_view kEnd = "<<bulk-end>>";
 
-// 1 MB of 78-column CP437 lines: letters, digits, punctuation and the box-drawing, block and
-// symbol characters, CR LF ends; no control bytes and no 0xFF.
-std::string Cp437Text() {
-  std::mt19937 random(437);
-  std::uniform_int_distribution<int> pick(0x20, 0xFE);
-  std::string text;
-  text.reserve(kTextBytes + 80);
-  while (text.size() < kTextBytes) {
-    for (int column = 0; column < 78; ++column) {
-      int c = pick(random);
-      if (c == 0x7F) c = ' ';
-      text += static_cast<char>(c);
-    }
-    text += "\r\n";
-  }
-  text.resize(kTextBytes);
-  return text;
-}
-
-double Seconds(SteadyClock::time_point start) {
-  return std::chrono::duration<double>(SteadyClock::now() - start).count();
-}
-
 // One call: through the banner and the terminal detection to the welcome screen, which is
 // the text; timed from its first marker to its last.
 double ThroughNode(int port) {
@@ -66,42 +39,16 @@ double ThroughNode(int port) {
   reader.WaitFor(kStart, kStepTimeoutMs);
   auto start = SteadyClock::now();
   reader.WaitFor(kEnd, kBulkTimeoutMs);
-  return Seconds(start);
+  return tolvan::bench::SecondsSince(start);
 }
 
 // The same bytes over a bare connection: in one write, or in the 300-byte pieces a screen
 // display sends, each preceded by the look for a waiting key that the display makes.
 constexpr size_t kDisplayChunk = 300;
 
-void SendInPieces(int fd, const std::string& screen) {
-  char key;
-  for (size_t at = 0; at < screen.size(); at += kDisplayChunk) {
-    (void)!recv(fd, &key, 1, MSG_DONTWAIT | MSG_PEEK);
-    tolvan::bench::SendAll(fd, screen.substr(at, kDisplayChunk));
-  }
-}
-
 double ThroughBareSocket(const std::string& screen, bool inPieces) {
-  tolvan::bench::Listener listener = tolvan::bench::ListenLoopback();
-  std::thread sender([&] {
-    int fd = tolvan::bench::AcceptBlocking(listener.fd);
-    if (inPieces)
-      SendInPieces(fd, screen);
-    else
-      tolvan::bench::SendAll(fd, screen);
-    close(fd);
-  });
-  double seconds = 0;
-  {
-    MarkerReader reader(tolvan::bench::ConnectLoopback(listener.port), Framing::Raw);
-    reader.WaitFor(kStart, kStepTimeoutMs);
-    auto start = SteadyClock::now();
-    reader.WaitFor(kEnd, kBulkTimeoutMs);
-    seconds = Seconds(start);
-  }
-  sender.join();
-  close(listener.fd);
-  return seconds;
+  return tolvan::bench::TimeBareSend(screen, inPieces ? kDisplayChunk : 0, kStart, kEnd,
+                                     kStepTimeoutMs, kBulkTimeoutMs);
 }
 
 double MegabytesPerSecond(double seconds) {
@@ -112,7 +59,8 @@ double MegabytesPerSecond(double seconds) {
 
 int main() {
   try {
-    const std::string screen = std::string(kStart) + Cp437Text() + std::string(kEnd);
+    const std::string screen =
+        std::string(kStart) + tolvan::bench::Cp437Lines(kTextBytes, 437) + std::string(kEnd);
     tolvan::test::TestBoard board;
     board.Write("TEXT/WELCOME.ANS", screen);
     board.StartNode();

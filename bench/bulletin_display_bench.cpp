@@ -2,19 +2,16 @@
 // stops it at once; the node still sends it a line at a time. Measured against the same bytes
 // over a bare loopback connection in one write, and sent a byte per write after a look for a
 // key (what a byte-by-byte send would cost), in one run.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "bare_send.h"
 #include "config/settings.h"
+#include "cp437_text.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
@@ -37,18 +34,7 @@ constexpr std::string_view kEnter("\r\0", 2);
 
 // 78-column lines of CP437 text and graphics with CR LF ends, as a long bulletin has.
 std::string BulletinText() {
-  std::mt19937 random(9);
-  std::uniform_int_distribution<int> pick(0x20, 0xFE);
-  std::string text;
-  while (text.size() < kTextBytes) {
-    for (int column = 0; column < 78; ++column) {
-      int c = pick(random);
-      text += static_cast<char>(c == 0x7F ? ' ' : c);
-    }
-    text += "\r\n";
-  }
-  text.resize(kTextBytes);
-  return std::string(kStart) + text + std::string(kEnd);
+  return std::string(kStart) + tolvan::bench::Cp437Lines(kTextBytes, 9) + std::string(kEnd);
 }
 
 // A caller who can log on as user 1 with the password SECRET.
@@ -89,7 +75,7 @@ double ThroughNode(int port) {
   reader.WaitFor(kStart, kStepTimeoutMs);
   const auto start = SteadyClock::now();
   reader.WaitFor(kEnd, kBulkTimeoutMs);
-  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  const double seconds = tolvan::bench::SecondsSince(start);
   Step(reader, "Press Any Key To Continue...", "x");
   Step(reader, "Selection (A/D/Q/?/#)", "q");
   Step(reader, "Mins Left", "g");
@@ -97,35 +83,10 @@ double ThroughNode(int port) {
   return seconds;
 }
 
-void SendBytewise(int fd, const std::string& text) {
-  char key;
-  for (char c : text) {
-    (void)!recv(fd, &key, 1, MSG_DONTWAIT | MSG_PEEK);
-    tolvan::bench::SendAll(fd, std::string_view(&c, 1));
-  }
-}
-
+// Bytewise: a write per byte, each after a look for a key.
 double ThroughBareSocket(const std::string& text, bool bytewise) {
-  tolvan::bench::Listener listener = tolvan::bench::ListenLoopback();
-  std::thread sender([&] {
-    int fd = tolvan::bench::AcceptBlocking(listener.fd);
-    if (bytewise)
-      SendBytewise(fd, text);
-    else
-      tolvan::bench::SendAll(fd, text);
-    close(fd);
-  });
-  double seconds = 0;
-  {
-    MarkerReader reader(tolvan::bench::ConnectLoopback(listener.port), Framing::Raw);
-    reader.WaitFor(kStart, kStepTimeoutMs);
-    const auto start = SteadyClock::now();
-    reader.WaitFor(kEnd, kBulkTimeoutMs);
-    seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  }
-  sender.join();
-  close(listener.fd);
-  return seconds;
+  return tolvan::bench::TimeBareSend(text, bytewise ? 1 : 0, kStart, kEnd, kStepTimeoutMs,
+                                     kBulkTimeoutMs);
 }
 
 double MegabytesPerSecond(double seconds) {

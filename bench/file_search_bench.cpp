@@ -8,10 +8,10 @@
 #include "files/file_list.h"
 #include "harness/test_node.h"
 #include "platform/files.h"
+#include "timing.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kFiles = 10000;
 constexpr int kRuns = 25;
@@ -35,13 +35,7 @@ std::string List() {
 // The best of kRuns, in seconds.
 template <typename Step>
 double Best(Step step) {
-  double best = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = SteadyClock::now();
-    step();
-    best = std::min(best, std::chrono::duration<double>(SteadyClock::now() - start).count());
-  }
-  return best;
+  return tolvan::bench::BestSeconds(step, kRuns);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "loopback.h"
+#include "timing.h"
 
 namespace {
 
@@ -38,13 +39,8 @@ void EchoRound(TestCaller& caller, const Step (&steps)[2], std::vector<double>& 
     caller.Type(step.key);
     if (!caller.WaitFor(step.echo, kEchoTimeoutMs))
       throw std::runtime_error("no echo of a typed key within 5 s");
-    times.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    times.push_back(tolvan::bench::MillisecondsSince(start));
   }
-}
-
-double Percentile(std::vector<double> times, int percent) {
-  std::sort(times.begin(), times.end());
-  return times[std::min(times.size() - 1, times.size() * percent / 100)];
 }
 
 // Reads and writes back until the client goes.
@@ -94,12 +90,12 @@ int main() {
       EchoRound(node, {{"1", "1"}, {"\b", "\b \b"}}, counted ? nodeTimes : warmUp);
       EchoRound(bare, {{"1", "1"}, {"\b", "\b"}}, counted ? bareTimes : warmUp);
     }
-    double ratio = Percentile(nodeTimes, 50) / Percentile(bareTimes, 50);
+    double ratio = tolvan::bench::Percentile(nodeTimes, 50) / tolvan::bench::Percentile(bareTimes, 50);
     std::printf(
         "key echo through the node: p50 %.3f ms p99 %.3f ms; bare echo p50 %.3f ms p99 %.3f ms; "
         "ratio %.1f (target <= %.1f) %s\n",
-        Percentile(nodeTimes, 50), Percentile(nodeTimes, 99), Percentile(bareTimes, 50),
-        Percentile(bareTimes, 99), ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+        tolvan::bench::Percentile(nodeTimes, 50), tolvan::bench::Percentile(nodeTimes, 99), tolvan::bench::Percentile(bareTimes, 50),
+        tolvan::bench::Percentile(bareTimes, 99), ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "key_echo_bench: %s\n", e.what());
     return 1;

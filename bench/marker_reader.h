@@ -1,12 +1,16 @@
 #pragma once
 // The caller's side of a benchmark: reads a connection through a telnet (or raw) codec and
 // finds texts in what arrives, keeping only what a later search may still need, so that the
-// reading costs the same whoever sends.
+// reading costs the same whoever sends. A caller may be given cursor reports to answer the
+// node's cursor requests with, one each in turn; once they are used up, requests go unanswered
+// and the reader only reads.
 #include <poll.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "loopback.h"
 #include "platform/telnet_codec.h"
@@ -15,7 +19,10 @@ namespace tolvan::bench {
 
 class MarkerReader {
  public:
-  MarkerReader(int fd, Framing framing) : fd_(fd), codec_(framing, tolvan::TelnetSide::Caller) {}
+  MarkerReader(int fd, Framing framing, std::vector<std::string> cursorReports = {})
+      : fd_(fd),
+        codec_(framing, tolvan::TelnetSide::Caller),
+        cursorReports_(std::move(cursorReports)) {}
   ~MarkerReader() { close(fd_); }
   MarkerReader(const MarkerReader&) = delete;
   MarkerReader& operator=(const MarkerReader&) = delete;
@@ -47,8 +54,19 @@ class MarkerReader {
     long n = tolvan::ReadSome(fd_, buffer_, sizeof buffer_);
     if (n < 0) throw std::runtime_error("the sender closed the connection");
     codec_.Receive(std::string_view(buffer_, static_cast<size_t>(n)));
-    pending_ += codec_.TakeInput();
-    Flush();  // the telnet negotiation's answers
+    std::string got = codec_.TakeInput();
+    AnswerCursorRequests(got);
+    pending_ += got;
+    Flush();  // the telnet negotiation's answers and the cursor reports
+  }
+
+  void AnswerCursorRequests(const std::string& got) {
+    constexpr std::string_view kCursorRequest = "\x1b[6n";
+    if (nextReport_ >= cursorReports_.size()) return;
+    for (size_t at = got.find(kCursorRequest);
+         at != std::string::npos && nextReport_ < cursorReports_.size();
+         at = got.find(kCursorRequest, at + 1))
+      codec_.Send(cursorReports_[nextReport_++]);
   }
 
   void Flush() {
@@ -58,6 +76,8 @@ class MarkerReader {
 
   int fd_;
   tolvan::TelnetCodec codec_;
+  std::vector<std::string> cursorReports_;
+  size_t nextReport_ = 0;
   std::string pending_;
   char buffer_[64 * 1024];
 };

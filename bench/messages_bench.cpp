@@ -15,22 +15,12 @@
 #include "messages/base_view.h"
 #include "messages/message_record.h"
 #include "platform/files.h"
+#include "timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace tolvan;
-
-template <typename F>
-double BestSeconds(F&& run, int rounds = 7) {
-  double best = 1e9;
-  for (int round = 0; round < rounds; ++round) {
-    auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
+using tolvan::bench::BestSeconds;
 
 MessageRecord Header(int n) {
   return {"",

@@ -18,6 +18,7 @@
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "platform/telnet_codec.h"
+#include "timing.h"
 
 namespace {
 
@@ -145,13 +146,8 @@ void EchoRound(Link& link, std::vector<double>& times) {
     auto start = SteadyClock::now();
     link.Send(key);
     link.WaitFor(echo);
-    times.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    times.push_back(tolvan::bench::MillisecondsSince(start));
   }
-}
-
-double Percentile(std::vector<double> times, int percent) {
-  std::sort(times.begin(), times.end());
-  return times[std::min(times.size() - 1, times.size() * percent / 100)];
 }
 
 }  // namespace
@@ -175,12 +171,12 @@ int main() {
       EchoRound(ssh, counted ? sshTimes : warmUp);
       EchoRound(telnet, counted ? telnetTimes : warmUp);
     }
-    double ratio = Percentile(sshTimes, 50) / Percentile(telnetTimes, 50);
+    double ratio = tolvan::bench::Percentile(sshTimes, 50) / tolvan::bench::Percentile(telnetTimes, 50);
     std::printf(
         "key echo over SSH: p50 %.3f ms p99 %.3f ms; over telnet p50 %.3f ms p99 %.3f ms; "
         "ratio %.2f (target <= %.1f) %s\n",
-        Percentile(sshTimes, 50), Percentile(sshTimes, 99), Percentile(telnetTimes, 50),
-        Percentile(telnetTimes, 99), ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+        tolvan::bench::Percentile(sshTimes, 50), tolvan::bench::Percentile(sshTimes, 99), tolvan::bench::Percentile(telnetTimes, 50),
+        tolvan::bench::Percentile(telnetTimes, 99), ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ssh_echo_bench: %s\n", e.what());
     return 1;

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "platform/telnet_codec.h"
+#include "timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tolvan::bench::BestSeconds;
 
 std::string Traffic(size_t size) {
   std::mt19937 random(7);
@@ -22,17 +23,6 @@ std::string Traffic(size_t size) {
     if (c == '\xFF') bytes += c;  // IAC IAC is one data byte
   }
   return bytes;
-}
-
-template <typename F>
-double BestSeconds(F&& run) {
-  double best = 1e9;
-  for (int round = 0; round < 7; ++round) {
-    auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // A 10 MB Zmodem download through the node (telnet modem, relay, bin/zmodem-d) against sz
 // sending the same file straight to rz over a local socket pair, in the same run.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +12,11 @@
 #include <string>
 
 #include "harness/e2e_flows.h"
+#include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "platform/files.h"
-
-extern char** environ;
+#include "timing.h"
 
 namespace {
 
@@ -36,34 +34,18 @@ std::string RandomBytes() {
   return data;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir, int fd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 // sz to rz over a socket pair; seconds.
 double Baseline(const std::string& file, const std::string& into) {
   int pair[2];
   socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
   auto start = SteadyClock::now();
-  pid_t sender = Spawn({"/usr/bin/sz", "-q", file}, into, pair[0]);
-  pid_t receiver = Spawn({"/usr/bin/rz", "-q"}, into, pair[1]);
+  pid_t sender = tolvan::test::StartOnSocket({"/usr/bin/sz", "-q", file}, into, pair[0]);
+  pid_t receiver = tolvan::test::StartOnSocket({"/usr/bin/rz", "-q"}, into, pair[1]);
   close(pair[0]);
   close(pair[1]);
   waitpid(sender, nullptr, 0);
   waitpid(receiver, nullptr, 0);
-  return std::chrono::duration<double>(SteadyClock::now() - start).count();
+  return tolvan::bench::SecondsSince(start);
 }
 
 // Signs a caller up and takes it to the file menu.
@@ -88,7 +70,7 @@ double ThroughTheNode(tolvan::test::TestCaller& caller, const std::string& into)
   if (!caller.WaitFor("...\r\n")) return -1;
   auto start = SteadyClock::now();
   if (caller.RunTransfer({"/usr/bin/rz", "-q"}, into, {.timeoutMs = 120000}) != 0) return -1;
-  double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  double seconds = tolvan::bench::SecondsSince(start);
   return caller.WaitFor("File Menu/?=Help") ? seconds : -1;
 }
 

@@ -69,9 +69,13 @@ void WaitForKey(Node& node) {
 
 }  // namespace
 
+std::string AutoMessagePath(const Node& node) {
+  return node.HomePath("\\text\\auto.msg");
+}
+
 void ShowAutoMessage(Node& node) {
   node.WriteLog("[|] Read Auto-Message [|]");
-  auto reader = LineReader::TryOpen(node.HomePath("\\text\\auto.msg"));
+  auto reader = LineReader::TryOpen(AutoMessagePath(node));
   if (reader) {
     ShowMessage(node, *reader);
   } else {

@@ -8,6 +8,9 @@
 
 namespace tolvan {
 
+// <homeDir>\text\auto.msg
+std::string AutoMessagePath(const Node& node);
+
 // From the menu it enters the menu again; during the log-on it waits for a key and returns.
 void ShowAutoMessage(Node& node);
 // Place AutoMessageMenu: R)ead W)rite Q)uit.

@@ -15,10 +15,6 @@ namespace {
 constexpr int kMaxLines = 7;
 constexpr int kLineWidth = 40;
 
-std::string AutoMessagePath(const Node& node) {
-  return node.HomePath("\\text\\auto.msg");
-}
-
 void FrameLine(Node& node) {
   PrintCoded(node, "|7[\xcd" + std::string(39, '\xc4') + "\xcd]");
 }
@@ -37,22 +33,6 @@ std::vector<std::string> EnterLines(Node& node) {
   return lines;
 }
 
-// y or Y saves; Enter, n or N does not; other keys are ignored.
-bool Confirmed(Node& node) {
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "y" || key == "Y") {
-      PrintPlain(node, "Yes");
-      return true;
-    }
-    if (key == "\r" || key == "n" || key == "N") {
-      PrintPlain(node, "No");
-      return false;
-    }
-  }
-}
-
 void WriteAutoMessage(Node& node) {
   node.WriteLog(">> Writing Auto-Message <<");
   LineEnd(node);
@@ -65,7 +45,7 @@ void WriteAutoMessage(Node& node) {
   node.call.noLineEnd = true;
   PrintCoded(node, "|5Is This Correct? [y/N] |6");
   node.call.noLineEnd = false;
-  if (!Confirmed(node)) {
+  if (!ReadYesNo(node, false)) {  // Enter does not save
     LineEnd(node);
     PrintCoded(node, "|6[|4AutoMessage Not Saved|6]");
     return;

@@ -71,18 +71,7 @@ bool Confirmed(Node& node) {
   PrintCoded(node, "Is All The Above Correct? [y/N] ");
   SetColour(node, "36");
   node.call.noLineEnd = false;
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "y" || key == "Y") {
-      PrintPlain(node, "Yes");
-      return true;
-    }
-    if (key == "n" || key == "N" || key == "\r") {
-      PrintPlain(node, "No");
-      return false;
-    }
-  }
+  return ReadYesNo(node, false);
 }
 
 void File(Node& node, const BbsEntry& entry) {

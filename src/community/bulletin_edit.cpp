@@ -32,18 +32,7 @@ bool AskYesNo(Node& node, const std::string& question) {
   node.call.noLineEnd = true;
   PrintCoded(node, question);
   node.call.noLineEnd = false;
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "y" || key == "Y") {
-      PrintPlain(node, "Yes");
-      return true;
-    }
-    if (key == "n" || key == "N" || key == "\r") {
-      PrintPlain(node, "No");
-      return false;
-    }
-  }
+  return ReadYesNo(node, false);
 }
 
 void Say(Node& node, const std::string& text) {

@@ -15,12 +15,8 @@ constexpr size_t kMaxFileName = 12;
 
 // Every line of the list; a missing list has none.
 std::vector<std::string> ListLines(const Node& node) {
-  std::vector<std::string> lines;
   auto reader = LineReader::TryOpen(BulletinListPath(node));
-  if (!reader) return lines;
-  std::string line;
-  while (reader->Next(line)) lines.push_back(line);
-  return lines;
+  return reader ? reader->RemainingLines() : std::vector<std::string>{};
 }
 
 // The index of the first line of the record numbered `number`; npos when none.

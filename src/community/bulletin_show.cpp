@@ -5,6 +5,7 @@
 
 #include "community/bulletin_list.h"
 #include "community/bulletins.h"
+#include "io/display.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/local_screen.h"
@@ -15,19 +16,8 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kStatusRow = 25;
 constexpr int kStatusBlanks = 75;
-constexpr char kCtrlS = 19;
 constexpr size_t kSendPiece = 256;
-
-enum class KeyAction { None, Stop, Pause };
-
-KeyAction ActionFor(const std::string& key) {
-  if (key == " ") return KeyAction::Stop;
-  if (key.size() == 1 && (key[0] == kCtrlS || key[0] == 'p' || key[0] == 'P'))
-    return KeyAction::Pause;
-  return KeyAction::None;
-}
 
 // A key the sysop or the caller has pressed meanwhile; empty when there is none.
 std::string WaitingKey(Node& node) {
@@ -37,15 +27,6 @@ std::string WaitingKey(Node& node) {
     key = node.call.lastKey;
   }
   return key;
-}
-
-void BlankStatusRow(Node& node) {
-  ScreenModel& screen = node.screen();
-  const int row = screen.Row();
-  const int column = screen.Column();
-  screen.MoveTo(kStatusRow, 1);
-  screen.Write(std::string(kStatusBlanks, ' '));
-  screen.MoveTo(row, column);
 }
 
 void Send(Node& node, std::string& pending) {
@@ -67,9 +48,9 @@ bool SendBulletin(Node& node, const std::string& data) {
     const std::string key = WaitingKey(node);
     if (!key.empty()) {
       Send(node, pending);
-      const KeyAction action = ActionFor(key);
-      if (action == KeyAction::Stop) return false;
-      if (action == KeyAction::Pause) ReadKey(node);
+      const DisplayKey action = DisplayKeyAction(key);
+      if (action == DisplayKey::Stop) return false;
+      if (action == DisplayKey::Pause) ReadKey(node);
     }
     if (filter && static_cast<unsigned char>(c) >= 127) c = '*';
     pending += c;
@@ -89,11 +70,7 @@ void WaitAfterBulletin(Node& node) {
   LineEnd(node);
   MoveCursor(node, 24, 1);
   NewLineLocal(node);
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|5Press Any Key To Continue...");
-  ReadKey(node);
-  EraseLine(node);
-  node.call.noLineEnd = false;
+  KeyPrompt(node, "|5Press Any Key To Continue...");
 }
 
 }  // namespace
@@ -106,7 +83,7 @@ void ShowBulletin(Node& node, const std::string& selection) {
   }
   node.call.statusBarSuspended = true;
   ClearScreen(node);
-  BlankStatusRow(node);
+  BlankStatusRow(node, kStatusBlanks);
   node.call.noLineEnd = true;
   PrintCoded(node, "|5[|6SPACE|5] Aborts - [|6P|5] Pauses - Any Key To Begin...|6");
   ReadKey(node);

@@ -12,11 +12,7 @@ void InformationScreen(Node& node) {
   PrintCoded(node, "|7[|6Written By The Tolvan Team, (C) 2026|7]");
   PrintCoded(node, "|7[|6Support Line: " + node.identity().bbsPhone + "|7]");
   LineEnd(node);
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|5Press A Key For System Description...");
-  ReadKey(node);
-  EraseLine(node);
-  node.call.noLineEnd = false;
+  KeyPrompt(node, "|5Press A Key For System Description...");
   ShowScreen(node, "INFO");
   PausePrompt(node);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/files.h"
+#include "platform/letter_case.h"
 
 namespace tolvan {
 
@@ -16,16 +17,6 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return "";
   size_t e = s.find_last_not_of(" \t\r\n");
   return s.substr(b, e - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 template <typename T>
@@ -45,7 +36,7 @@ void SetDouble(double& field, const std::string& value) {
 }
 
 bool IsPortName(const std::string& key) {
-  return key.size() == 4 && Upper(key.substr(0, 3)) == "COM" &&
+  return key.size() == 4 && ToUpper(key.substr(0, 3)) == "COM" &&
          std::isdigit(static_cast<unsigned char>(key[3]));
 }
 
@@ -75,11 +66,11 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
 
-      {"callerCharset", [&](auto& v) { s.callerCharset = Lower(v); }},
+      {"callerCharset", [&](auto& v) { s.callerCharset = ToLower(v); }},
       {"webFolder", [&](auto& v) { s.webFolder = v; }},
   };
   if (IsPortName(key)) {
-    s.portMap[Upper(key)] = value;
+    s.portMap[ToUpper(key)] = value;
     return;
   }
   for (const auto& [name, set] : setters)
@@ -89,7 +80,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
 }  // namespace
 
 std::string SystemSettings::PortBackend(const std::string& portName) const {
-  auto it = portMap.find(Upper(portName));
+  auto it = portMap.find(ToUpper(portName));
   return it == portMap.end() ? "" : it->second;
 }
 

@@ -1,9 +1,8 @@
 #include "doors/drop_files.h"
 
-#include <cctype>
-
 #include "io/output.h"
 #include "platform/files.h"
+#include "platform/letter_case.h"
 
 namespace tolvan {
 
@@ -26,9 +25,7 @@ NameParts SplitName(const std::string& name) {
 
 // The port name (the first four characters of comPort) in upper case: "COM1", "COM2".
 std::string PortName(const DropFileValues& v) {
-  std::string port = v.comPort.substr(0, 4);
-  for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return port;
+  return ToUpper(v.comPort.substr(0, 4));
 }
 
 // The port's number as the files that want a digit give it: "1" for COM1.

@@ -16,14 +16,7 @@ constexpr char kBell = 7;
 
 // Waits up to `ms` for a byte from the caller.
 bool CallerByteWithin(Node& node, int ms) {
-  if (node.call.localMode) return false;
-  const int64_t deadline = node.clock.NowMs() + ms;
-  for (;;) {
-    if (node.line.ByteWaiting()) return true;
-    const int64_t left = deadline - node.clock.NowMs();
-    if (left <= 0) return false;
-    node.line.Wait(static_cast<int>(left), -1);
-  }
+  return !node.call.localMode && WaitForByte(node, node.clock.NowMs() + ms);
 }
 
 // After ESC: a cursor key when the caller's terminal sent one (its bytes may come in pieces),

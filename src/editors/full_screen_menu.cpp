@@ -1,6 +1,4 @@
 // The full-screen editor's menu behind ESC: save, abort, continue and the help box.
-#include <cctype>
-
 #include "editors/full_screen_screen.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -94,8 +92,7 @@ char MenuKey(Node& node, std::string& typedAhead) {
     ReadKey(node);
     key = node.call.lastKey;
   }
-  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
-                         : '\0';
+  return UpperKey(key);
 }
 
 }  // namespace

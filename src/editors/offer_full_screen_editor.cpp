@@ -1,5 +1,3 @@
-#include <cctype>
-
 #include "editors/compose.h"
 #include "editors/full_screen_editor.h"
 #include "io/input.h"
@@ -12,18 +10,6 @@ namespace {
 constexpr int kEditorQuestion = 12;
 constexpr int kTitleLength = 19;
 
-// Y, y or Enter is yes; N or n no; other keys are ignored.
-bool WantsFullScreen(Node& node) {
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key.size() != 1) continue;
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-    if (c == 'Y' || c == '\r') return true;
-    if (c == 'N') return false;
-  }
-}
-
 }  // namespace
 
 void OfferFullScreenEditor(Node& node, ComposeKind kind) {
@@ -33,7 +19,7 @@ void OfferFullScreenEditor(Node& node, ComposeKind kind) {
   call.noLineEnd = true;
   PrintCoded(node, node.special.Text(kEditorQuestion));
   call.noLineEnd = false;
-  if (!WantsFullScreen(node)) {
+  if (!ReadYesNoKey(node, true)) {  // Enter takes the full-screen editor
     PrintPlain(node, "No");
     m.textComposed = false;
     return;

@@ -14,40 +14,22 @@ namespace {
 
 constexpr size_t kChunk = 300;
 constexpr int kStatusRow = 25;
+constexpr char kCtrlS = 19;
 constexpr int kStatusBlanks = 76;
 constexpr int kEndRow = 24;
-constexpr char kCtrlS = 19;
 constexpr const char* kColourReset = "\x1b[37;0m";
-
-enum class KeyAction { None, Stop, Pause };
-
-KeyAction ActionFor(const std::string& key) {
-  if (key == " ") return KeyAction::Stop;
-  if (key.size() == 1 && (key[0] == kCtrlS || key[0] == 'p' || key[0] == 'P'))
-    return KeyAction::Pause;
-  return KeyAction::None;
-}
 
 // Looks at the local keyboard and then the caller; true when the caller or sysop stopped
 // the display. A pause waits here for the next key.
 bool StoppedByKey(Node& node) {
-  KeyAction local = ActionFor(TakeLocalKey(node));
-  if (local == KeyAction::Stop) return true;
-  if (local == KeyAction::Pause) ReadKey(node);
+  DisplayKey local = DisplayKeyAction(TakeLocalKey(node));
+  if (local == DisplayKey::Stop) return true;
+  if (local == DisplayKey::Pause) ReadKey(node);
   if (node.call.localMode || !node.line.ByteWaiting()) return false;
   ReadKey(node);
-  KeyAction remote = ActionFor(node.call.lastKey);
-  if (remote == KeyAction::Pause) ReadKey(node);
-  return remote == KeyAction::Stop;
-}
-
-void BlankStatusRow(Node& node) {
-  ScreenModel& screen = node.screen();
-  const int row = screen.Row();
-  const int column = screen.Column();
-  screen.MoveTo(kStatusRow, 1);
-  screen.Write(std::string(kStatusBlanks, ' '));
-  screen.MoveTo(row, column);
+  DisplayKey remote = DisplayKeyAction(node.call.lastKey);
+  if (remote == DisplayKey::Pause) ReadKey(node);
+  return remote == DisplayKey::Stop;
 }
 
 void Send(Node& node, std::string_view bytes) {
@@ -96,6 +78,22 @@ void EndOfDisplay(Node& node, std::string_view name) {
 
 }  // namespace
 
+DisplayKey DisplayKeyAction(const std::string& key) {
+  if (key == " ") return DisplayKey::Stop;
+  if (key.size() == 1 && (key[0] == kCtrlS || key[0] == 'p' || key[0] == 'P'))
+    return DisplayKey::Pause;
+  return DisplayKey::None;
+}
+
+void BlankStatusRow(Node& node, int blanks) {
+  ScreenModel& screen = node.screen();
+  const int row = screen.Row();
+  const int column = screen.Column();
+  screen.MoveTo(kStatusRow, 1);
+  screen.Write(std::string(blanks, ' '));
+  screen.MoveTo(row, column);
+}
+
 std::string ScreenVariant(const Node& node, std::string_view base) {
   const char* extension = !node.call.ansi ? ".ASC" : node.call.tvx ? ".TVX" : ".ANS";
   return std::string(base) + extension;
@@ -110,7 +108,7 @@ void ShowTextFile(Node& node, std::string_view name) {
     ReportMissing(node, name);
     return;
   }
-  BlankStatusRow(node);
+  BlankStatusRow(node, kStatusBlanks);
   node.call.statusBarSuspended = true;
   if (node.call.userLoaded && !node.call.graphicsAllowed) {
     SendFiltered(node, data);

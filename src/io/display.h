@@ -12,4 +12,12 @@ void ShowTextFile(Node& node, std::string_view name);
 // ShowTextFile(ScreenVariant(base)).
 void ShowScreen(Node& node, std::string_view base);
 
+// The keys heeded while a text is sent: space stops it; P, p or Ctrl-S pauses it until the
+// next key; any other key does nothing.
+enum class DisplayKey { None, Stop, Pause };
+DisplayKey DisplayKeyAction(const std::string& key);
+// Blanks the first `blanks` columns of the local screen's status row (row 25), where a text
+// shown is not to be mixed with the status bar; the cursor stays where it was.
+void BlankStatusRow(Node& node, int blanks);
+
 }  // namespace tolvan

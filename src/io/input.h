@@ -1,7 +1,9 @@
 #pragma once
 // Input and the call watch: every wait for a key polls the carrier, the time limit, the
 // inactivity time-out and the sysop's function keys. The call endings live here too.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "node/node.h"
 
@@ -13,6 +15,17 @@ void ReadLine(Node& node);
 void ReadLineKeep(Node& node);
 // Waits for one key without echo; the key is in call.lastKey.
 void ReadKey(Node& node);
+// A key in upper case when it is one byte; '\0' for a longer key sequence (a local arrow).
+char UpperKey(std::string_view key);
+// Waits for y or n in either case, or Enter, which stands for `enterIsYes`; other keys are
+// ignored. Returns the answer without echo.
+bool ReadYesNoKey(Node& node, bool enterIsYes);
+// The same, echoing "Yes" or "No".
+bool ReadYesNo(Node& node, bool enterIsYes);
+// Blocks on the line until a byte from the caller arrives (true) or `deadline`
+// (node.clock.NowMs) passes, without reading it: the wait of the terminal detection for an
+// answer, which watches neither the carrier nor the keyboard.
+bool WaitForByte(Node& node, int64_t deadline);
 // True when a byte from the caller or a local key is waiting (does not consume it).
 bool KeyWaiting(Node& node);
 

@@ -53,6 +53,15 @@ std::string TakeLocalKey(Node& node) {
   return key.empty() ? node.console.ReadKey() : key;
 }
 
+bool WaitForByte(Node& node, int64_t deadline) {
+  for (;;) {
+    if (node.line.ByteWaiting()) return true;
+    const int64_t left = deadline - node.clock.NowMs();
+    if (left <= 0) return false;
+    node.line.Wait(static_cast<int>(left), -1);
+  }
+}
+
 bool KeyWaiting(Node& node) {
   CallState& call = node.call;
   if (!call.localMode && !call.localKeysOnly && node.line.ByteWaiting()) return true;

@@ -18,6 +18,9 @@ void MoveCursor(Node& node, int row, int column);
 void PrintCentred(Node& node, std::string_view text);
 void PrintDot(Node& node);
 void PausePrompt(Node& node);
+// Shows `text` (coded) on the present line, waits for a key (in call.lastKey) and erases the
+// line again; noLineEnd is left cleared.
+void KeyPrompt(Node& node, std::string_view text);
 void AskField(Node& node, std::string_view label, std::string_view templ);
 void ApplyTypedCode(Node& node);
 std::string ProperCase(std::string_view text);

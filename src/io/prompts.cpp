@@ -31,6 +31,14 @@ void PausePrompt(Node& node) {
   node.call.noLineEnd = false;
 }
 
+void KeyPrompt(Node& node, std::string_view text) {
+  node.call.noLineEnd = true;
+  PrintCoded(node, text);
+  ReadKey(node);
+  EraseLine(node);
+  node.call.noLineEnd = false;
+}
+
 void AskField(Node& node, std::string_view label, std::string_view templ) {
   CallState& call = node.call;
   call.noLineEnd = false;
@@ -45,6 +53,22 @@ void AskField(Node& node, std::string_view label, std::string_view templ) {
   screen.MoveTo(screen.Row(), 1);
   call.inputMaxLength = static_cast<int>(templ.size());
   ReadLine(node);
+}
+
+bool ReadYesNoKey(Node& node, bool enterIsYes) {
+  for (;;) {
+    ReadKey(node);
+    const std::string& key = node.call.lastKey;
+    const bool enter = key == "\r";
+    if (key == "y" || key == "Y" || (enter && enterIsYes)) return true;
+    if (key == "n" || key == "N" || (enter && !enterIsYes)) return false;
+  }
+}
+
+bool ReadYesNo(Node& node, bool enterIsYes) {
+  const bool yes = ReadYesNoKey(node, enterIsYes);
+  PrintPlain(node, yes ? "Yes" : "No");
+  return yes;
 }
 
 }  // namespace tolvan

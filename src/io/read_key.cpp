@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/status_bar.h"
@@ -17,6 +19,11 @@ bool DroppedAsKey(const std::string& key) {
 }
 
 }  // namespace
+
+char UpperKey(std::string_view key) {
+  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+                         : '\0';
+}
 
 void ReadKey(Node& node) {
   CallState& call = node.call;

@@ -1,7 +1,5 @@
 #include "mail/check_mailbox.h"
 
-#include <cctype>
-
 #include "editors/compose.h"
 #include "editors/line_editor.h"
 #include "io/input.h"
@@ -16,12 +14,6 @@ namespace {
 
 enum class AfterMail { Next, Reply };
 
-char UpperKey(const Node& node) {
-  const std::string& key = node.call.lastKey;
-  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
-                         : '\0';
-}
-
 void Say(Node& node, const char* word) {
   node.call.noLineEnd = false;
   PrintPlain(node, word);
@@ -34,7 +26,7 @@ AfterMail MailPrompt(Node& node) {
     PrintCoded(node, "[|6R|5]eply To Sender  [|6Q|5]uit  [|6N|5]ext Msg  [|6ENTER|5] : ");
     SetColour(node, "37");
     ReadKey(node);
-    switch (UpperKey(node)) {
+    switch (UpperKey(node.call.lastKey)) {
       case 'Q':
         Say(node, "Quit");
         throw Enter{Place::MainMenu};
@@ -48,16 +40,6 @@ AfterMail MailPrompt(Node& node) {
       default:
         LineEnd(node);
     }
-  }
-}
-
-// Y, y or Enter is yes; N or n no; other keys are ignored.
-bool YesByDefault(Node& node) {
-  for (;;) {
-    ReadKey(node);
-    char key = UpperKey(node);
-    if (key == 'Y' || key == '\r') return true;
-    if (key == 'N') return false;
   }
 }
 
@@ -78,7 +60,7 @@ void Reply(Node& node, ShownMail& shown) {
   node.call.noLineEnd = true;
   PrintCoded(node, "|5Quote Previous Msg Into Your Reply? [|6Y|5/n] |1");
   // The answer stays on its line: the quote's first line end ends it.
-  const bool quote = YesByDefault(node);
+  const bool quote = ReadYesNoKey(node, true);
   PrintPlain(node, quote ? "Yes" : "No");
   node.call.noLineEnd = false;
   if (quote) QuoteIntoReply(node, shown.rawText, shown.hasQuoteBox);
@@ -114,7 +96,7 @@ void AskToDelete(Node& node, const ParsedMailbox& box) {
   call.noLineEnd = true;
   PrintPlain(node, "Delete Email? [Y/n] ");
   SetColour(node, "33");
-  if (!YesByDefault(node)) {
+  if (!ReadYesNoKey(node, true)) {
     Say(node, "No");
     throw Enter{Place::MainMenu};
   }

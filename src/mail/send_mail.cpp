@@ -11,17 +11,6 @@ namespace tolvan {
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// Device names of the old system, tried by callers who hoped to reach its devices.
-bool IsReservedName(const std::string& name) {
-  return name == "Con" || (name.size() == 4 && StartsWith(name, "Com")) ||
-         StartsWith(name, "Lpt") || StartsWith(name, "Aux") ||
-         (name.size() == 5 && StartsWith(name, "Gate"));
-}
-
 // The flows that run SendMail and get control back from it.
 bool ReturnsToCaller(const CallState& call) {
   return call.newUserInProgress || call.inMatrix || call.pagerOffFlow;

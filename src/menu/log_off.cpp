@@ -23,18 +23,7 @@ bool ConfirmLogOff(Node& node) {
   PrintCoded(node, "Are You Sure? [Y/n] ");
   node.call.noLineEnd = false;
   SetColour(node, "36");
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "n" || key == "N") {
-      PrintPlain(node, "No");
-      return false;
-    }
-    if (key == "y" || key == "Y" || key == "\r") {
-      PrintPlain(node, "Yes");
-      return true;
-    }
-  }
+  return ReadYesNo(node, true);
 }
 
 }  // namespace

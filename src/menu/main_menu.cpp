@@ -1,7 +1,5 @@
 #include "menu/main_menu.h"
 
-#include <cctype>
-
 #include "community/todays_callers.h"
 #include "community/whos_online.h"
 #include "io/display.h"
@@ -34,8 +32,7 @@ char ReadCommandKey(Node& node) {
   node.call.noLineEnd = false;
   SetColour(node, "36");
   const std::string& key = node.call.lastKey;
-  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
-                         : '\0';
+  return UpperKey(key);
 }
 
 struct Command {

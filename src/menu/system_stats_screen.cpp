@@ -169,11 +169,7 @@ void AnsiStats(Node& node) {
 // Without cursor control nothing can be placed afterwards, so the rows carry their values.
 void PlainStats(Node& node) {
   DrawTable(node, StatsLines(node, CountTodaysCallers(node)), true);
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|5[|6Hit A Key|5]");
-  ReadKey(node);
-  EraseLine(node);
-  node.call.noLineEnd = false;
+  KeyPrompt(node, "|5[|6Hit A Key|5]");
 }
 
 }  // namespace

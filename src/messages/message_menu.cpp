@@ -1,7 +1,5 @@
 #include "messages/message_menu.h"
 
-#include <cctype>
-
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -173,10 +171,7 @@ void MessageMenu(Node& node) {
     ShowPrompt(node);
     ReadKey(node);
     SetColour(node, "36");
-    const std::string& typed = node.call.lastKey;
-    char key = typed.size() == 1
-                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])))
-                   : '\0';
+    const char key = UpperKey(node.call.lastKey);
     const char* word = CommandWord(key);
     if (word) PrintPlain(node, word);
     if (!word || RunCommand(node, key)) LineEnd(node);

@@ -86,20 +86,11 @@ void Reply(ReaderSession& s) {
   ClearScreen(node);
   node.call.noLineEnd = true;
   PrintCoded(node, "|5Quote Previous Msg Into Your Reply? [|6Y|5/n] |1");
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "n" || key == "N") {
-      PrintPlain(node, "No");
-      m.composeText += "\r\n";
-      break;
-    }
-    if (key == "y" || key == "Y" || key == "\r") {
-      PrintPlain(node, "Yes");
-      bool hasQuoteBox = shown.hasQuoteBox;
-      QuoteIntoReply(node, shown.rawText, hasQuoteBox);
-      break;
-    }
+  if (ReadYesNo(node, true)) {
+    bool hasQuoteBox = shown.hasQuoteBox;
+    QuoteIntoReply(node, shown.rawText, hasQuoteBox);
+  } else {
+    m.composeText += "\r\n";
   }
   node.call.noLineEnd = false;
   m.composeTo = shown.from;

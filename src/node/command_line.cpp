@@ -1,15 +1,10 @@
 #include "node/command_line.h"
 
-#include <cctype>
+#include "platform/letter_case.h"
 
 namespace tolvan {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -41,7 +36,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   size_t start = cl.text.find_first_not_of(' ');
   std::string text = start == std::string::npos ? "" : cl.text.substr(start);
-  std::string upper = Upper(text);
+  std::string upper = ToUpper(text);
 
   if (upper.rfind("NODE", 0) == 0 && upper.size() >= 5) cl.nodeId = text.substr(4, 1);
   if (EndsWith(upper, "RING1")) cl.ringBackKind = 1;

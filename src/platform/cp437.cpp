@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8_text.h"
+
 namespace tolvan {
 
 namespace {
@@ -57,16 +59,7 @@ std::string Cp437ToUtf8(std::string_view text) {
   for (char c : text) {
     const auto ch = static_cast<uint8_t>(c);
     const char32_t u = ch == '\n' || ch == '\r' ? ch : Cp437ToUnicode(ch);
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    AppendUtf8(out, u);
   }
   return out;
 }

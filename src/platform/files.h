@@ -37,6 +37,8 @@ class LineReader {
   bool Next(std::string& line);
   // The next line or InputPastEnd.
   std::string Line();
+  // The lines not read yet, each as Next gives it.
+  std::vector<std::string> RemainingLines();
   // The next line read as a number: leading blanks skipped, then the number; InputPastEnd at
   // the end of the file.
   double Number();
@@ -50,6 +52,8 @@ class LineReader {
 
 // Reads a whole file; throws std::system_error when it cannot be opened.
 std::string ReadFile(const std::string& path);
+// The same, or nothing when the file cannot be opened or read.
+std::optional<std::string> TryReadFile(const std::string& path);
 
 // Number forms: a whole number as a data-file line (" 12 ", "-3 ") and as display text
 // (" 12", "-3").

@@ -6,18 +6,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/letter_case.h"
+
 namespace tolvan {
 
 namespace {
 
 constexpr std::string_view kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr size_t kKeyLength = 24;  // 16 bytes in base64
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -59,7 +55,7 @@ bool ListHas(const std::string& value, std::string_view token) {
   std::string_view rest = value;
   while (!rest.empty()) {
     size_t comma = rest.find(',');
-    if (Lower(Trim(rest.substr(0, comma))) == token) return true;
+    if (ToLower(Trim(rest.substr(0, comma))) == token) return true;
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
@@ -97,7 +93,7 @@ std::optional<HttpRequest> ParseHttpRequest(std::string_view head) {
     if (!std::all_of(name.begin(), name.end(), IsTokenChar)) return std::nullopt;
     std::string_view value = Trim(line.substr(colon + 1));
     if (HasControl(value)) return std::nullopt;
-    std::string& field = request.headers[Lower(name)];
+    std::string& field = request.headers[ToLower(name)];
     field = field.empty() ? std::string(value) : field + ", " + std::string(value);
   }
   return request;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -43,12 +44,25 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
+std::optional<std::string> TryReadFile(const std::string& path) {
+  std::string data;
+  if (!ReadAll(path, data)) return std::nullopt;
+  return data;
+}
+
 LineReader::LineReader(const std::string& path) : data_(ReadFile(path)) {}
 
 std::optional<LineReader> LineReader::TryOpen(const std::string& path) {
   LineReader reader;
   if (!ReadAll(path, reader.data_)) return std::nullopt;
   return reader;
+}
+
+std::vector<std::string> LineReader::RemainingLines() {
+  std::vector<std::string> lines;
+  std::string line;
+  while (Next(line)) lines.push_back(line);
+  return lines;
 }
 
 bool LineReader::Next(std::string& line) {

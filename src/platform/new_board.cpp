@@ -1,9 +1,10 @@
 #include "platform/new_board.h"
 
-#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/letter_case.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,7 @@ void Undo(const fs::path& dir, bool made) {
 
 void KeepNodeFilesPrivate(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = ToLower(entry.path().extension().string());
     if (entry.is_regular_file() && ext == ".cnf")
       fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write);
   }

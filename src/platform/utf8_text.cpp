@@ -16,15 +16,11 @@ struct Encoded {
 };
 
 void Encode(char32_t u, Encoded& e) {
-  if (u < 0x80) {
-    e = {{static_cast<char>(u)}, 1};
-  } else if (u < 0x800) {
-    e = {{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))}, 2};
-  } else {
-    e = {{static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-          static_cast<char>(0x80 | (u & 0x3F))},
-         3};
-  }
+  std::string bytes;
+  AppendUtf8(bytes, u);
+  e = {};
+  bytes.copy(e.bytes, sizeof e.bytes);
+  e.size = static_cast<uint8_t>(bytes.size());
 }
 
 // One table built once: the output side runs for every byte the caller is sent.
@@ -47,6 +43,19 @@ int ToCp437(char32_t u) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
 
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
   const auto& table = Table();

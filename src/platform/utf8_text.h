@@ -9,6 +9,9 @@
 
 namespace tolvan {
 
+// Appends the UTF-8 form of `u`, which is below U+10000 (as every CP437 character is).
+void AppendUtf8(std::string& out, char32_t u);
+
 // Appends `cp437` to `out` as UTF-8.
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
 std::string Cp437AsUtf8(std::string_view cp437);

@@ -1,7 +1,8 @@
 #include "platform/web_page.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+
+#include "platform/files.h"
 
 namespace tolvan {
 
@@ -31,15 +32,6 @@ std::string Response(std::string_view status, std::string_view type, std::string
   out += "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
   out += body;
   return out;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return true;
 }
 
 void Fill(std::string& text, std::string_view name, const std::string& value) {
@@ -87,8 +79,9 @@ std::string PageResponse(const HttpRequest* request, const WebPageOptions& optio
     if (request->path == f.path) page = &f;
   if (!page) return ErrorResponse(request->path == "/ws" ? "400 Bad Request" : "404 Not Found");
   if (request->method != "GET") return ErrorResponse("405 Method Not Allowed");
-  std::string body;
-  if (!ReadFile(options.folder + "/" + page->file, body)) return ErrorResponse("404 Not Found");
+  std::optional<std::string> read = TryReadFile(options.folder + "/" + page->file);
+  if (!read) return ErrorResponse("404 Not Found");
+  std::string& body = *read;
   if (page->filled) {
     Fill(body, "{{bbsName}}", HtmlEscaped(options.bbsName));
     Fill(body, "{{otherWays}}", HtmlEscaped(options.otherWays));

@@ -17,16 +17,6 @@ constexpr char kEscape = 27;
 constexpr int kWrongKeysAllowed = 3;
 constexpr int kNameLength = 19;
 
-// Blocks on the line until a byte arrives or `deadline` (node.clock.NowMs) passes.
-bool WaitForByte(Node& node, int64_t deadline) {
-  for (;;) {
-    if (node.line.ByteWaiting()) return true;
-    const int64_t left = deadline - node.clock.NowMs();
-    if (left <= 0) return false;
-    node.line.Wait(static_cast<int>(left), -1);
-  }
-}
-
 // The cursor position report (ESC [ row ; col R) may arrive in pieces; anything else is
 // dropped as far as it is already waiting.
 void DropReply(Node& node, int64_t deadline) {

@@ -32,11 +32,7 @@ std::vector<std::string> ReadLog(const Node& node) {
 
 // True when the sysop chose to stop.
 bool PauseEnds(Node& node) {
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|5Press Any Key To Continue/[ESC] To End...|6");
-  ReadKey(node);
-  EraseLine(node);
-  node.call.noLineEnd = false;
+  KeyPrompt(node, "|5Press Any Key To Continue/[ESC] To End...|6");
   return node.call.lastKey == std::string(1, keys::kEscape);
 }
 

@@ -1,7 +1,5 @@
 #include "sysop/sysop_menu.h"
 
-#include <cctype>
-
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -32,8 +30,7 @@ char ReadMenuKey(Node& node) {
   call.noLineEnd = false;
   ReadKey(node);
   const std::string& key = call.lastKey;
-  return key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
-                         : '\0';
+  return UpperKey(key);
 }
 
 // One command; the menu prompt follows.

@@ -6,6 +6,7 @@
 #include "io/output.h"
 #include "node/node_files.h"
 #include "platform/files.h"
+#include "users/record_editor_screen.h"
 #include "users/user_fields.h"
 #include "users/user_files.h"
 
@@ -13,7 +14,7 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kRightEdge = 65;
+constexpr int kRightEdge = 65;  // the box's right side, as the shared frame draws it
 constexpr int kCommandRow = 16;
 constexpr int kPromptRow = 17;
 constexpr int kNameLength = 19;
@@ -26,19 +27,7 @@ std::optional<std::string> RecordOnDisk(const Node& node, int number) {
 }
 
 void DrawFrame(Node& node) {
-  ClearScreen(node);
-  node.call.noLineEnd = false;
-  SetColour(node, "35");
-  PrintCoded(node, "\xda" + std::string(20, '\xc4') + "[ |6Tolvan User Editor |3]" +
-                       std::string(21, '\xc4') + "\xbf");
-  for (int row = 2; row <= kPromptRow; ++row) {
-    node.call.noLineEnd = true;
-    PrintCoded(node, "\xb3");
-    MoveCursor(node, row, kRightEdge);
-    node.call.noLineEnd = false;
-    PrintCoded(node, "\xb3");
-  }
-  PrintCoded(node, "\xc0" + std::string(63, '\xc4') + "\xd9");
+  DrawRecordEditorFrame(node, "Tolvan User Editor", kPromptRow);
 }
 
 // A stored password (a hash) is never shown: its row stays empty.
@@ -60,53 +49,10 @@ void DrawFields(Node& node) {
   }
 }
 
-void SetInputMode(Node& node, const UserField& f) {
-  node.call.inputWordCaps = f.input == FieldInput::WordCaps;
-  node.call.inputUpperCase = f.input != FieldInput::WordCaps;
-  node.call.inputMasked = f.input == FieldInput::Masked;
-  node.call.inputMaxLength = f.maxLength;
-}
-
-// Typed blind into an empty line; an empty entry keeps the old password. SaveUser stores
-// the hash.
+// The password is not left in the line buffer once taken.
 void EditPassword(Node& node, const UserField& f) {
-  MoveCursor(node, f.row, kUserFieldValueColumn);
-  SetInputMode(node, f);
-  ReadLine(node);
-  node.call.inputMasked = false;
-  if (node.call.lineBuffer.empty()) return;
-  node.user.password = node.call.lineBuffer;
-  node.call.logonPassword = node.call.lineBuffer;
+  EditRecordPassword(node, f);
   node.call.lineBuffer.clear();
-}
-
-void EditField(Node& node, const UserField& f) {
-  std::string& value = node.user.*f.field;
-  MoveCursor(node, f.row, kUserFieldValueColumn);
-  PrintCoded(node, "|6" + value);
-  SetInputMode(node, f);
-  node.call.lineBuffer = value;
-  ReadLineKeep(node);
-  if (!node.call.lineBuffer.empty()) value = node.call.lineBuffer;
-  if (f.field == &UserRecord::screenSize && value != "80" && value != "40") value = "80";
-  if (f.field == &UserRecord::ibmGraphics) {
-    if (value != "Yes" && value != "No") value = "Yes";
-    node.call.graphicsAllowed = value == "Yes";
-  }
-  node.call.noLineEnd = true;
-  MoveCursor(node, f.row, kUserFieldValueColumn);
-  PrintCoded(node, "|4" + value);
-}
-
-char Choose(Node& node) {
-  node.call.noLineEnd = true;
-  SetColour(node, "31");
-  MoveCursor(node, kPromptRow, 3);
-  PrintPlain(node, "[Choice]:" + std::string(13, ' '));
-  MoveCursor(node, kPromptRow, 13);
-  SetColour(node, "37");
-  ReadKey(node);
-  return node.call.lastKey.size() == 1 ? node.call.lastKey[0] : '\0';
 }
 
 // The call keeps the extension (counters, minutes left) of the user it began with; the end
@@ -211,7 +157,7 @@ void UserEditor(Node& node) {
   DrawFrame(node);
   DrawFields(node);
   for (;;) {
-    const char key = Choose(node);
+    const char key = ChooseRecordField(node, kPromptRow);
     if (key == 'Q' || key == 'q') {
       PrintPlain(node, "Quit");
       Quit(node, onDisk);
@@ -231,7 +177,7 @@ void UserEditor(Node& node) {
     if (f->input == FieldInput::Masked)
       EditPassword(node, *f);
     else
-      EditField(node, *f);
+      EditRecordField(node, *f);
   }
 }
 

@@ -67,15 +67,6 @@ void AskRealName(Node& node) {
   node.user.realName = answer;
 }
 
-// A key out of `choices` (compared exactly); other keys are ignored.
-char ReadChoice(Node& node, const std::string& choices) {
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key.size() == 1 && choices.find(key[0]) != std::string::npos) return key[0];
-  }
-}
-
 void AskScreenWidth(Node& node) {
   for (;;) {
     SetColour(node, "37");
@@ -123,9 +114,7 @@ void AskPassword(Node& node) {
     PrintPlain(node, "Is This Correct? [y/N] ");
     node.call.noLineEnd = false;
     SetColour(node, "36");
-    const char key = ReadChoice(node, "yYnN\r");
-    const bool yes = key == 'y' || key == 'Y';
-    PrintPlain(node, yes ? "Yes" : "No");
+    const bool yes = ReadYesNo(node, false);
     if (yes || node.call.fromInfoMenu) {
       node.user.password = typed;
       node.call.logonPassword = typed;
@@ -141,9 +130,7 @@ void AskIbmGraphics(Node& node) {
   PrintPlain(node, "Can You Display IBM Characters? [y/N] ");
   node.call.noLineEnd = false;
   SetColour(node, "37");
-  const char key = ReadChoice(node, "yYnN\r");
-  const bool yes = key == 'y' || key == 'Y';
-  PrintPlain(node, yes ? "Yes" : "No");
+  const bool yes = ReadYesNo(node, false);
   node.user.ibmGraphics = yes ? "Yes" : "No";
   node.call.graphicsAllowed = yes;
 }

@@ -1,10 +1,10 @@
 #include "users/charset_detect.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "io/output.h"
+#include "platform/letter_case.h"
 #include "users/cursor_report.h"
 
 namespace tolvan {
@@ -18,13 +18,8 @@ constexpr const char* kProbe = "\xC3\xA9";  // e acute: one column in UTF-8, two
 constexpr const char* kCp437Terminals[] = {"syncterm", "netrunner", "magiterm", "qodem",
                                            "cterm",    "ansi-bbs",  "pcansi",   "ansi"};
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool IsCp437Terminal(const std::string& type) {
-  const std::string t = Lower(type);
+  const std::string t = ToLower(type);
   return std::any_of(std::begin(kCp437Terminals), std::end(kCp437Terminals),
                      [&](const char* known) { return t.rfind(known, 0) == 0; });
 }

@@ -44,11 +44,7 @@ void AskSystemPassword(Node& node) {
 void BulletinsPrompt(Node& node) {
   node.call.noLineEnd = false;
   LineEnd(node);
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|5Press Any Key For Bulletins Menu...");
-  ReadKey(node);
-  EraseLine(node);
-  node.call.noLineEnd = false;
+  KeyPrompt(node, "|5Press Any Key For Bulletins Menu...");
 }
 
 }  // namespace

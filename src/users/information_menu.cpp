@@ -1,5 +1,4 @@
 // The information menu for callers without ANSI: review and change the record, Q saves.
-#include <cctype>
 #include <string>
 
 #include "io/input.h"
@@ -72,9 +71,7 @@ void DrawMenu(Node& node) {
 
 char ReadMenuKey(Node& node) {
   ReadKey(node);
-  const std::string& key = node.call.lastKey;
-  if (key.size() != 1) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+  return UpperKey(node.call.lastKey);
 }
 
 }  // namespace

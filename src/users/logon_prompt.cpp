@@ -61,17 +61,6 @@ void DrawPrompt(Node& node) {
   node.call.noLineEnd = false;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// Device names of the old system, tried by callers who hoped to reach its devices.
-bool IsReservedName(const std::string& name) {
-  return name == "Con" || (name.size() == 4 && StartsWith(name, "Com")) ||
-         StartsWith(name, "Lpt") || StartsWith(name, "Aux") ||
-         (name.size() == 5 && StartsWith(name, "Gate"));
-}
-
 [[noreturn]] void AgainFromTheTop() {
   throw Enter{Place::LogonPrompt};
 }
@@ -102,20 +91,10 @@ bool IsReservedName(const std::string& name) {
   node.call.noLineEnd = true;
   PrintCoded(node, node.special.Text(13));
   node.call.noLineEnd = false;
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "y" || key == "Y") {
-      PrintPlain(node, "Yes");
-      node.user = UserRecord{};
-      node.user.userName = name;
-      throw Enter{Place::NewUser};
-    }
-    if (key == "n" || key == "N" || key == "\r") {
-      PrintPlain(node, "No");
-      AgainFromTheTop();
-    }
-  }
+  if (!ReadYesNo(node, false)) AgainFromTheTop();
+  node.user = UserRecord{};
+  node.user.userName = name;
+  throw Enter{Place::NewUser};
 }
 
 // The name a listed user's record cannot be read for: the board is damaged, not the caller,

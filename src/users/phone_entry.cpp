@@ -66,18 +66,7 @@ bool Confirmed(Node& node, const std::string& value) {
   node.call.noLineEnd = true;
   PrintPlain(node, "Your Number Is " + value + "? [y/N] ");
   node.call.noLineEnd = false;
-  for (;;) {
-    ReadKey(node);
-    const std::string& key = node.call.lastKey;
-    if (key == "y" || key == "Y") {
-      PrintPlain(node, "Yes");
-      return true;
-    }
-    if (key == "n" || key == "N" || key == "\r") {
-      PrintPlain(node, "No");
-      return false;
-    }
-  }
+  return ReadYesNo(node, false);
 }
 
 }  // namespace

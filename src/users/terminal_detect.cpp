@@ -22,16 +22,6 @@ void EraseChars(Node& node, int count) {
   }
 }
 
-// Blocks on the line until a byte arrives or `deadline` (node.clock.NowMs) passes.
-bool WaitForByte(Node& node, int64_t deadline) {
-  for (;;) {
-    if (node.line.ByteWaiting()) return true;
-    const int64_t left = deadline - node.clock.NowMs();
-    if (left <= 0) return false;
-    node.line.Wait(static_cast<int>(left), -1);
-  }
-}
-
 void ShowEnabled(Node& node, const char* what) {
   node.call.noLineEnd = true;
   SetColour(node, "37");

@@ -52,6 +52,12 @@ std::optional<FoundUser> FindInList(const Node& node, const std::string& name) {
 
 }  // namespace
 
+bool IsReservedName(const std::string& name) {
+  const auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  return name == "Con" || (name.size() == 4 && startsWith("Com")) || startsWith("Lpt") ||
+         startsWith("Aux") || (name.size() == 5 && startsWith("Gate"));
+}
+
 std::optional<FoundUser> FindListedUser(const Node& node, const std::string& name) {
   return FindInList(node, name);
 }

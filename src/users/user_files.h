@@ -16,6 +16,10 @@ struct FoundUser {
 std::string UserFilePath(const Node& node, int number, const std::string& extension);
 std::string UserListPath(const Node& node);
 
+// The device names (Con, Com1, Lpt..., Aux..., Gate1) that callers type hoping to reach a
+// device: no user may have one.
+bool IsReservedName(const std::string& name);
+
 // By number (digits naming an existing record, even a damaged one: userName is empty
 // then) or by name through the list.
 std::optional<FoundUser> FindUser(Node& node, const std::string& typed);

@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "config/settings.h"
 #include "harness/test_node.h"
+#include "platform/files.h"
 
 namespace tolvan::test {
 namespace {
@@ -27,10 +28,7 @@ const std::vector<std::string> kScreens = {
     "DOORMENU", "FILEMENU", "INFO",    "MATRIX",   "MSGMENU",  "SYSMENU"};
 
 std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return TryReadFile(path).value_or("");
 }
 
 // Splits CR LF lines; false when a line feed comes without its carriage return or the last

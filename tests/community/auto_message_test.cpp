@@ -2,21 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "harness/key_script.h"
+#include "harness/screen_rows.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
 
 namespace tolvan::test {
 namespace {
-
-std::string Row(const std::string& screen, int row) {
-  std::istringstream in(screen);
-  std::string line;
-  for (int i = 0; i < row; ++i) std::getline(in, line);
-  return line;
-}
 
 class AutoMessageTest : public ::testing::Test {
  protected:

@@ -13,11 +13,7 @@ namespace {
 const std::string kBoard = TOLVAN_SOURCE_DIR "/board";
 
 std::vector<std::string> Lines(const std::string& relative) {
-  LineReader reader(ResolvePath(kBoard, relative));
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.Next(line)) lines.push_back(line);
-  return lines;
+  return LineReader(ResolvePath(kBoard, relative)).RemainingLines();
 }
 
 TEST(DemoBoardFiles, EveryBulletinHasItsFileInTheTextFolder) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "harness/count_text.h"
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
@@ -12,12 +13,6 @@
 
 namespace tolvan::test {
 namespace {
-
-int Count(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 bool WaitForBoot(const TestBoard& board, int boots) {
   for (int waited = 0; waited < 15000; waited += 50) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/e2e_flows.h"
+#include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "platform/files.h"
@@ -87,15 +88,6 @@ std::vector<std::string> Lines(const std::string& text) {
     at = end + 2;
   }
   return lines;
-}
-
-// Gone, or a zombie waiting for a parent that is not ours to reap it.
-bool ProcessGone(pid_t pid) {
-  if (kill(pid, 0) != 0) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  size_t close = all.rfind(')');
-  return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
 }
 
 bool AllGoneWithin(const std::vector<pid_t>& pids, int ms) {

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,32 +9,15 @@
 
 #include <cerrno>
 
+#include "harness/run_program.h"
 #include "harness/test_caller.h"
 #include "platform/socket_util.h"
-
-extern char** environ;
 
 namespace tolvan::test {
 
 namespace {
 
 constexpr size_t kTailBytes = 4096;
-
-pid_t SpawnIn(const std::vector<std::string>& argv, const std::string& dir, int fd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 // The exit status once the program has ended; -1 while it runs.
 int Reaped(pid_t pid) {
@@ -56,7 +38,7 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
                             TransferOptions transfer) {
   int pair[2];
   if (fd_ < 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-  pid_t pid = SpawnIn(argv, dir, pair[1]);
+  pid_t pid = StartOnSocket(argv, dir, pair[1]);
   close(pair[1]);
   if (pid < 0) {
     close(pair[0]);

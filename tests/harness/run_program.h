@@ -1,5 +1,8 @@
 #pragma once
-// Runs a program to its end for a test, collecting what it writes.
+// Runs a program for a test: to its end, collecting what it writes, or over a socket that
+// stands for the line, as a terminal program runs a transfer program.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -11,5 +14,12 @@ struct ProgramRun {
 };
 
 ProgramRun RunToEnd(const std::vector<std::string>& argv);
+
+// Starts `argv` (a path, not looked up) in `dir` with `fd` as its standard input and output
+// and its standard error on /dev/null; its pid, or -1 when it could not be started.
+pid_t StartOnSocket(const std::vector<std::string>& argv, const std::string& dir, int fd);
+
+// True when `pid` has gone, or is a zombie left for a parent that is not ours to reap.
+bool ProcessGone(pid_t pid);
 
 }  // namespace tolvan::test

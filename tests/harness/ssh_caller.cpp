@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/socket_util.h"
 
 namespace tolvan::test {
@@ -71,10 +72,7 @@ SshCaller::~SshCaller() {
 }
 
 std::string SshCaller::Errors() const {
-  std::ifstream in(errPath_);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return TryReadFile(errPath_).value_or("");
 }
 
 int SshCaller::Wait(int timeoutMs) {

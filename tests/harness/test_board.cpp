@@ -9,13 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "harness/free_port.h"
+#include "platform/files.h"
+#include "platform/letter_case.h"
 
 extern char** environ;
 
@@ -32,16 +33,9 @@ int PidFd(pid_t pid) {
   return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
+// Empty when the file is missing.
 std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return TryReadFile(path.string()).value_or("");
 }
 
 void WriteWhole(const fs::path& path, const std::string& text) {
@@ -82,7 +76,7 @@ std::string KeyOf(const std::string& line) {
 // The board's file of that name in whatever letter case it has, or the name itself.
 fs::path FindFile(const std::string& dir, const std::string& name) {
   for (const auto& entry : fs::directory_iterator(dir))
-    if (Lower(entry.path().filename().string()) == name) return entry.path();
+    if (ToLower(entry.path().filename().string()) == name) return entry.path();
   return fs::path(dir) / name;
 }
 
@@ -160,7 +154,7 @@ TestBoard::~TestBoard() {
 // Line 4 of every node configuration file is the home directory.
 void TestBoard::PointConfigsHere() {
   for (const auto& entry : fs::directory_iterator(dir_)) {
-    std::string name = Lower(entry.path().filename().string());
+    std::string name = ToLower(entry.path().filename().string());
     bool config = name == "tolvan.cnf" || (name.rfind("node", 0) == 0 && name.size() > 8 &&
                                            name.compare(name.size() - 4, 4, ".cnf") == 0);
     if (!config || !entry.is_regular_file()) continue;
@@ -200,7 +194,7 @@ void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   std::vector<std::string> lines = SplitLines(ReadWhole(path), lineEnd);
   std::string entry = key + " = " + value;
   auto it = std::find_if(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return Lower(KeyOf(line)) == Lower(key); });
+                         [&](const std::string& line) { return ToLower(KeyOf(line)) == ToLower(key); });
   if (it != lines.end())
     *it = entry;
   else

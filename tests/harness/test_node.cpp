@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,7 @@ std::string TempDir::Write(const std::string& relative, const std::string& conte
 }
 
 std::string TempDir::Read(const std::string& relative) const {
-  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return TryReadFile((fs::path(path_) / relative).string()).value_or("");
 }
 
 TestNode::TestNode() : node(line, console, clock, dir.path()) {

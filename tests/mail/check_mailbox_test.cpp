@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/count_text.h"
 #include "harness/test_node.h"
 #include "harness/timed_keys.h"
 #include "mail/mailbox.h"
@@ -10,12 +11,6 @@
 
 namespace tolvan::test {
 namespace {
-
-int Count(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 class CheckMailboxTest : public ::testing::Test {
  protected:

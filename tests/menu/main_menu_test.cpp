@@ -2,26 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <memory>
-
+#include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
 
 namespace tolvan::test {
 namespace {
-
-struct OutOfKeys {};
-
-// Hands the node one key each time it waits, so screens never find a key waiting.
-void Script(TestNode& t, std::vector<std::string> keys) {
-  auto queue = std::make_shared<std::deque<std::string>>(keys.begin(), keys.end());
-  t.line.onIdle = [&t, queue] {
-    if (queue->empty()) throw OutOfKeys{};
-    t.line.Feed(queue->front());
-    queue->pop_front();
-  };
-}
 
 // Runs the menu under the call's dispatcher until the keys run out; returns the places
 // other than the main menu that were entered.

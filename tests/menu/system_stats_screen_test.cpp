@@ -2,8 +2,8 @@
 
 #include <deque>
 #include <memory>
-#include <sstream>
 
+#include "harness/screen_rows.h"
 #include "harness/test_node.h"
 #include "menu/main_menu.h"
 
@@ -15,13 +15,6 @@ const std::string kHeadings =
     std::string(25, '\xc4') + "\xcd\xbb\r\n" +
     "\xb3      [User Name]                    [City, State]            [Baud] [Time] \xb3\r\n" +
     "\xc0" + std::string(76, '\xcd') + "\xd9\r\n";
-
-std::string Row(const std::string& screen, int row) {
-  std::istringstream in(screen);
-  std::string line;
-  for (int i = 0; i < row; ++i) std::getline(in, line);
-  return line;
-}
 
 class SystemStatsTest : public ::testing::Test {
  protected:

@@ -11,11 +11,7 @@ namespace tolvan::test {
 namespace {
 
 std::vector<std::string> AllLines(const std::string& path) {
-  LineReader reader(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.Next(line)) lines.push_back(line);
-  return lines;
+  return LineReader(path).RemainingLines();
 }
 
 TEST(LineReader, SplitsAtCrLfLoneCrAndLoneLf) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "harness/fake_console.h"
+#include "harness/run_program.h"
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
 #include "platform/failure.h"
@@ -205,15 +206,6 @@ TEST_F(Programs, ZmodemTransfersArriveIntact) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.caller[0];
     EXPECT_TRUE(home.Read(c.received) == data) << c.received;
   }
-}
-
-// Gone, or a zombie left for a parent that is not ours.
-bool ProcessGone(pid_t pid) {
-  if (kill(pid, 0) != 0) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  size_t close = all.rfind(')');
-  return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
 }
 
 bool GoneWithin(pid_t pid, int ms) {

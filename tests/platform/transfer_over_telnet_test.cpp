@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -19,14 +18,13 @@
 #include <vector>
 
 #include "harness/free_port.h"
+#include "harness/run_program.h"
 #include "harness/test_node.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "platform/socket_util.h"
 #include "platform/telnet_codec.h"
-
-extern char** environ;
 
 namespace tolvan::test {
 namespace {
@@ -143,23 +141,6 @@ class TelnetClient {
   std::thread thread_;
 };
 
-// Starts `argv` in `dir` with `fd` as its standard input and output.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir, int fd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
 // The exit status of `pid`, killing it when it has not ended within kProgramEndMs.
 int Reap(pid_t pid) {
   int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -206,7 +187,7 @@ TEST(TransferOverTelnet, ZmodemBothWaysArrivesByteIdentical) {
       ASSERT_EQ(ReadUntil(*line, "2\r"), "2\r");
       line->Write("ATA\r");
       ASSERT_NE(ReadUntil(*line, "17\r").find("17\r"), std::string::npos);
-      pid_t caller = Spawn(c.caller, home.path() + "/caller", pair[1]);
+      pid_t caller = StartOnSocket(c.caller, home.path() + "/caller", pair[1]);
       ASSERT_GT(caller, 0);
       close(pair[1]);
       long long start = MonotonicMs();

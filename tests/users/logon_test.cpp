@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 
+#include "harness/count_text.h"
+#include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
 #include "platform/files.h"
@@ -17,18 +19,11 @@
 namespace tolvan::test {
 namespace {
 
-struct OutOfKeys {};
 struct Reached {
   Place place;
 };
 
 constexpr const char* kPause = " ";  // any key at a pause or "Hit A Key"
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 void WriteUser(TestNode& t, int number, const std::string& name, const std::string& password,
                const std::string& level = "50") {
@@ -54,16 +49,6 @@ void Prepare(TestNode& t) {
   for (Place p : {Place::MainMenu, Place::Bulletins})
     n.places[p] = [p](Node&) -> void { throw Reached{p}; };
   t.dir.Write("data/status.dat", "Old Guy/10:00:00\r\n 5\r\n 41\r\n 1\r\n12-21-2026\r\n");
-}
-
-// Hands the node one scripted key (or line) each time it waits with nothing queued.
-void Script(TestNode& t, std::vector<std::string> keys) {
-  auto queue = std::make_shared<std::deque<std::string>>(keys.begin(), keys.end());
-  t.line.onIdle = [&t, queue] {
-    if (queue->empty()) throw OutOfKeys{};
-    t.line.Feed(queue->front());
-    queue->pop_front();
-  };
 }
 
 // "call over", "out of keys" or the place the log-on ended in.

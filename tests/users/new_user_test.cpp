@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <memory>
-
+#include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
 #include "node/node_files.h"
@@ -18,21 +16,11 @@
 namespace tolvan::test {
 namespace {
 
-struct OutOfKeys {};
 struct Reached {
   Place place;
 };
 
 constexpr const char* kPause = " ";
-
-void Script(TestNode& t, std::vector<std::string> keys) {
-  auto queue = std::make_shared<std::deque<std::string>>(keys.begin(), keys.end());
-  t.line.onIdle = [&t, queue] {
-    if (queue->empty()) throw OutOfKeys{};
-    t.line.Feed(queue->front());
-    queue->pop_front();
-  };
-}
 
 void Prepare(TestNode& t) {
   Node& n = t.node;
