@@ -40,6 +40,17 @@ void Purge(const BasePaths& paths) {
   WriteIndex(paths.index, static_cast<int>(records.size()) - 1);
 }
 
+// A full base takes the new message and loses its oldest in one rewrite: appending first and
+// purging after would let a node killed in between leave the base over its maximum, where the
+// exact-count purge never reaches it again.
+void StoreAndPurge(const BasePaths& paths, const std::string& record) {
+  std::string data = FileExists(paths.messages) ? ReadFile(paths.messages) : "";
+  data += record;
+  auto records = IndexRecords(data);
+  WriteFileAtomic(paths.messages, WithoutFirstRecord(data, records));
+  WriteIndex(paths.index, static_cast<int>(records.size()) - 1);
+}
+
 // The count the next store builds on. The file's last record number is the truth: a node
 // killed between a store's append and its index write leaves the index one short (the next
 // message would repeat a number), and one killed inside a purge leaves it one over (the next
@@ -76,19 +87,21 @@ StoreResult AppendToBase(const BasePaths& paths, const MessageRecord& header, st
   std::optional<int> indexed = StoredCount(paths);
   StoreResult result;
   result.number = indexed.value_or(0) + 1;
-  AppendRecord(paths.messages,
-               CloseDamagedTail(paths.messages) + FormatMessageRecord(result.number, header, text));
+  const std::string record =
+      CloseDamagedTail(paths.messages) + FormatMessageRecord(result.number, header, text);
+  // Only this exact count purges: a base whose maximum was lowered keeps what it has.
+  if (result.number == maxMessages + 1) {
+    StoreAndPurge(paths, record);
+    result.purged = true;
+    result.countAfter = ReadIndex(paths.index).value_or(0);
+    return result;
+  }
+  AppendRecord(paths.messages, record);
   if (indexed)
     WriteIndex(paths.index, result.number);
   else
     WriteFileAtomic(paths.index, std::string(kFirstIndex) + "\r\n");
   result.countAfter = result.number;
-  // Only this exact count purges: a base whose maximum was lowered keeps what it has.
-  if (result.number == maxMessages + 1) {
-    Purge(paths);
-    result.purged = true;
-    result.countAfter = ReadIndex(paths.index).value_or(0);
-  }
   return result;
 }
 
