@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Packages the Depends line must name (as words of it). libssh joins the list when the SSH
 # lines land.
-needs="libtelnet libsodium libncursesw lrzsz unzip adduser"
+needs="libtelnet libsodium libncursesw libssh libwslay lrzsz unzip adduser"
 
 files="./usr/bin/tolvan
 ./usr/lib/systemd/system/tolvan@.service
