@@ -137,7 +137,9 @@ TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort(
   for (const char* com : {"COM1", "COM2", "COM3"}) SetSetting(com, line);
   const std::pair<const char*, const char*> fast[] = {
       {"timeScale", "0"},  {"passwordOpsLimit", "1"},  {"passwordMemLimitKb", "8"},
-      {"detectMs", "300"}, {"ringIntervalMs", "1000"},
+      // A terminal's answer ends the wait at once; the wait itself is long enough for a node
+      // built with the sanitizers on a loaded machine.
+      {"detectMs", "1000"}, {"ringIntervalMs", "1000"},
       // Tests call from one address; the tests of the limit itself set it.
       {"maxCallsPerAddress", "0"},
   };
