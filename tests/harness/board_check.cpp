@@ -1,13 +1,13 @@
 #include "harness/board_check.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "files/file_list.h"
 #include "mail/mail_record.h"
 #include "messages/message_record.h"
+#include "platform/files.h"
 
 namespace tolvan::test {
 
@@ -16,10 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return TryReadFile(path.string()).value_or("");
 }
 
 // The lines of a data file, and whether the last one ends in CR LF as a whole record does.
