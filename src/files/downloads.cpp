@@ -207,6 +207,7 @@ void Account(Node& node, const std::vector<Slot>& files, bool sent, const std::s
     SetColour(node, "36");
     PrintCoded(node, " Bytes. |6");
     CreditDownload(node, static_cast<int>(files.size()), bytes);
+    for (const Slot& s : files) node.WriteLog("[-] Download Of [" + s.name + "] Completed [-]");
   } else {
     call.noLineEnd = false;
     LineEnd(node);

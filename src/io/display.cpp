@@ -18,6 +18,9 @@ constexpr char kCtrlS = 19;
 constexpr int kStatusBlanks = 76;
 constexpr int kEndRow = 24;
 constexpr const char* kColourReset = "\x1b[37;0m";
+// Art ends at its Ctrl-Z; the SAUCE record and comments that editors put after it are not
+// part of the picture.
+constexpr char kEndOfText = 0x1A;
 
 // Looks at the local keyboard and then the caller; true when the caller or sysop stopped
 // the display. A pause waits here for the next key.
@@ -108,6 +111,7 @@ void ShowTextFile(Node& node, std::string_view name) {
     ReportMissing(node, name);
     return;
   }
+  if (const size_t end = data.find(kEndOfText); end != std::string::npos) data.resize(end);
   BlankStatusRow(node, kStatusBlanks);
   node.call.statusBarSuspended = true;
   if (node.call.userLoaded && !node.call.graphicsAllowed) {

@@ -1,6 +1,8 @@
 #pragma once
 // The node's running log, node<n>.log in the working directory: CR LF lines, opened for
-// appending at start-up and kept open for the node's run. Never truncated.
+// appending at start-up and kept open for the node's run. Never truncated. A headless node
+// also copies each line, stamped and in UTF-8, to a stream (its standard error, which the
+// service's journal keeps).
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,10 +25,15 @@ class NodeLog {
   void WriteLog(std::string_view text);
   // Appends text that a later entry completes.
   void WriteLogPiece(std::string_view text);
+  // Every whole line from now on is also written to `stream` (nullptr: no copy).
+  void MirrorTo(std::FILE* stream) { mirror_ = stream; }
 
  private:
   void Append(std::string_view bytes);
+  void Mirror(std::string_view bytes);
   std::FILE* file_ = nullptr;
+  std::FILE* mirror_ = nullptr;
+  std::string mirrorPending_;
   std::string path_;
 };
 

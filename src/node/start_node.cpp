@@ -61,6 +61,7 @@ void StartNode(Node& node) {
   node.clock.Pause(kHoldMs);
   screen.SetForeground(7);
   node.log.Open(node.WorkPath("node" + node.NodeId() + ".log"));
+  if (node.console.Headless()) node.log.MirrorTo(stderr);
 }
 
 void LoadConfiguration(Node& node) {

@@ -138,18 +138,16 @@ TEST(DemoBoardScreens, MenusListTheirKeysInTheEchoedWords) {
   }
 }
 
-TEST(DemoBoardScreens, GeneratedFilesMatchTheirSources) {
+TEST(DemoBoardData, SampleFilesMatchTheirSources) {
   if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
   TempDir out;
-  std::string cmd = "python3 '" + kSource + "/scripts/make-screens.py' --out '" + out.path() +
+  std::string cmd = "python3 '" + kSource + "/scripts/make-samples.py' --out '" + out.path() +
                     "' >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  for (const auto& name : kScreens)
-    for (const char* ext : {".ANS", ".TVX", ".ASC"}) {
-      std::string file = "/TEXT/" + name + ext;
-      EXPECT_EQ(Slurp(out.path() + file), Slurp(kBoard + file))
-          << file << " is out of date: run scripts/make-screens.py";
-    }
+  for (const char* file : {"/data/general.dat", "/data/archives.dat", "/data/sysop.dat",
+                           "/files/archives/TOLVAN.ZIP"})
+    EXPECT_EQ(Slurp(out.path() + file), Slurp(kBoard + file))
+        << file << " is out of date: run scripts/make-samples.py";
 }
 
 TEST(DemoBoardConfig, EachNodeReadsItsOwnEighteenLines) {
@@ -181,6 +179,8 @@ TEST(DemoBoardConfig, AllNodesShareOneLoopbackTelnetPort) {
   EXPECT_EQ(settings.timeScale, 1.0);
   EXPECT_FALSE(settings.identity.bbsName.empty());
   EXPECT_FALSE(settings.identity.sysopName.empty());
+  // One line-end form throughout, like every other file of the board.
+  EXPECT_GT(Lines("system.cnf").size(), 50u);
 }
 
 // Records of `size` lines, numbered 1, 2, 3 ... in their first line.

@@ -134,6 +134,11 @@ TEST_F(FileSection, ListsTheAreaAndDownloadsSinglyAndInABatch) {
   // The caller sees the same counters.
   caller->Type("y");
   ASSERT_TRUE(caller->WaitFor("Your Downloads \xB3  3"));
+  // Each completed download leaves a line in the node log, as an upload does.
+  const std::string log = board.Read("node1.log");
+  for (const char* line : {"[-] Download Of [README.TXT] Completed [-]\r\n",
+                           "[-] Download Of [TOLVAN.ZIP] Completed [-]\r\n"})
+    EXPECT_TRUE(Contains(log, line)) << line;
 }
 
 TEST_F(FileSection, UploadsAreListedAndADamagedZipIsRejected) {

@@ -60,6 +60,38 @@ TEST_F(Display, BlockModeSendsChunksOf300) {
   }
 }
 
+// What ANSI editors save: the picture, Ctrl-Z, a comment block and the 128-byte SAUCE record
+// (its own ESC-free header, title, author, the file's size and its 80-column width).
+std::string ArtWithSauce(const std::string& picture) {
+  std::string comment = "COMNT" "Drawn for the board's log-on screen";
+  comment.resize(5 + 64, ' ');
+  std::string sauce = "SAUCE00";
+  sauce += std::string("Welcome").append(28, ' ');                    // title, 35
+  sauce += std::string("Artist").append(14, ' ');                     // author, 20
+  sauce += std::string("Group").append(15, ' ');                      // group, 20
+  sauce += "20261225";                                                // date
+  const uint32_t size = picture.size();
+  sauce += std::string(reinterpret_cast<const char*>(&size), 4);      // file size
+  sauce += std::string("\x01\x01\x50\x00\x19\x00", 6);               // character/ANSI, 80x25
+  sauce += std::string(4, '\0');                                      // tinfo3, tinfo4
+  sauce += std::string("\x01\x00", 2);                                 // one comment line
+  sauce += std::string(22, '\0');                                     // flags and font
+  return picture + "\x1a" + comment + sauce;
+}
+
+TEST_F(Display, ArtEndsAtItsCtrlZ) {
+  node.call.ansi = true;
+  const std::string picture = "\x1b[2J\x1b[1;33mWelcome\r\n";
+  const std::string art = ArtWithSauce(picture);
+  ASSERT_EQ(art.size(), picture.size() + 1 + 5 + 64 + 128);
+  t.dir.Write("TEXT/ART.ANS", art);
+  ShowTextFile(node, "ART.ANS");
+  EXPECT_NE(line.sent.find(picture), std::string::npos);
+  EXPECT_EQ(line.sent.find("SAUCE"), std::string::npos);
+  EXPECT_EQ(line.sent.find("COMNT"), std::string::npos);
+  EXPECT_EQ(line.sent.find('\x1a'), std::string::npos);
+}
+
 TEST_F(Display, KeysAreLookedAtBeforeAnEmptyRest) {
   t.dir.Write("TEXT/FULL.ASC", std::string(300, 'x'));
   line.typeAfter = 1;
