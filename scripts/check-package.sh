@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks a built package with dpkg-deb: the files a board needs are in it, the screens'
-# sources are not, and it declares what the programs need at run time.
+# Checks a built package with dpkg-deb: the files a board needs are in it (the screens'
+# sources and the program that draws them among them), and it declares what the programs
+# need at run time.
 # usage: scripts/check-package.sh tolvan_<version>_<arch>.deb
 set -eu
 deb=$1
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Packages the Depends line must name (as words of it). libssh joins the list when the SSH
 # lines land.
-needs="libtelnet libsodium libncursesw libssh libwslay lrzsz unzip adduser"
+needs="libtelnet libsodium libncursesw libssh libwslay lrzsz unzip adduser python3"
 
 files="./usr/bin/tolvan
 ./usr/lib/systemd/system/tolvan@.service
@@ -19,6 +20,8 @@ files="./usr/bin/tolvan
 ./usr/share/tolvan/board/system.cnf
 ./usr/share/tolvan/board/special.txt
 ./usr/share/tolvan/board/TEXT/WELCOME.ANS
+./usr/share/tolvan/board/TEXT/src/WELCOME.txt
+./usr/bin/tolvan-screens
 ./usr/share/tolvan/board/bin/LOGOFF
 ./usr/share/tolvan/board/bin/zmodem-d"
 if [ -d "$root/tools/arealist" ]; then
@@ -35,11 +38,7 @@ for f in $files; do
     fail=1
   fi
 done
-if printf '%s\n' "$names" | grep -q '^./usr/share/tolvan/board/TEXT/src'; then
-  echo "check-package: the screens' sources (TEXT/src) are packaged" >&2
-  fail=1
-fi
-for exe in ./usr/bin/tolvan ./usr/share/tolvan/board/bin/LOGOFF; do
+for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/share/tolvan/board/bin/LOGOFF; do
   if ! printf '%s\n' "$list" | awk -v f="$exe" '$6 == f {print $1}' | grep -q '^-rwx'; then
     echo "check-package: $exe is not executable" >&2
     fail=1

@@ -21,6 +21,7 @@
 #include "modem/chat_status.h"
 #include "modem/shared_port_check.h"
 #include "modem/wait_for_call.h"
+#include "new_board_command.h"
 #include "node/command_line.h"
 #include "node/dispatcher.h"
 #include "node/node.h"
@@ -30,7 +31,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/new_board.h"
 #include "platform/port_line.h"
 #include "sysop/error_trap.h"
 #include "sysop/wire_sysop.h"
@@ -50,8 +50,10 @@ constexpr const char* kUsage =
     "  already connected at that speed; Local logs on at the console.\n"
     "  --headless  run without drawing the console (also when there is no terminal)\n"
     "  --version   print the version\n"
-    "usage: tolvan --new-board DIR\n"
-    "  copies the demo board into DIR (new or empty) to start a board of your own\n";
+    "usage: tolvan --new-board DIR [--bbs-name NAME] [--sysop-name NAME]\n"
+    "                              [--sysop-password-file FILE]\n"
+    "  makes a board of your own in DIR (new or empty) from the demo board: its names,\n"
+    "  new passwords and the sysop's account (asked for when not given)\n";
 
 void WirePlaces(Node& node) {
   node.places[Place::Logon] = LogonSequence;
@@ -201,34 +203,6 @@ void RunNode(Node& node, PortLine& port, QuitProgram& quit) {
   }
 }
 
-// Copies the template board into the directory named; the sysop's first step without the
-// package.
-int NewBoard(const std::string& dir) {
-  if (dir.empty()) {
-    std::fputs("tolvan: --new-board needs a directory: tolvan --new-board DIR\n", stderr);
-    return 2;
-  }
-  const std::string templ = FindBoardTemplate(TOLVAN_SOURCE_BOARD);
-  if (templ.empty()) {
-    std::fputs("tolvan: no template board found (share/tolvan/board beside the program)\n",
-               stderr);
-    return 1;
-  }
-  try {
-    MakeNewBoard(templ, dir);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvan: %s\n", e.what());
-    return 1;
-  }
-  std::printf(
-      "New board in %s (a copy of %s).\n"
-      "Start node 1 there:  cd %s && tolvan\n"
-      "Change the passwords in tolvan.cnf, node2.cnf and node3.cnf before the board meets\n"
-      "the network (see the README).\n",
-      dir.c_str(), templ.c_str(), dir.c_str());
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,7 +216,7 @@ int main(int argc, char** argv) {
     std::puts("Tolvan 1.3");
     return 0;
   }
-  if (commandLine.newBoard) return NewBoard(commandLine.newBoardDir);
+  if (commandLine.newBoard) return NewBoardCommand(commandLine);
   std::signal(SIGPIPE, SIG_IGN);
 
   std::string workDir = std::filesystem::current_path().string();

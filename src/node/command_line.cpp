@@ -23,6 +23,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg.rfind(newBoardEq, 0) == 0) {
       cl.newBoard = true;
       cl.newBoardDir = arg.substr(newBoardEq.size());
+    } else if (arg == "--bbs-name" || arg == "--sysop-name" || arg == "--sysop-password-file") {
+      std::string& value = arg == "--bbs-name"     ? cl.newBoardName
+                           : arg == "--sysop-name" ? cl.newBoardSysop
+                                                   : cl.newBoardPasswordFile;
+      if (i + 1 < args.size()) value = args[++i];
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--help") {

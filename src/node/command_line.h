@@ -18,6 +18,10 @@ struct CommandLine {
   bool version = false;    // --version
   bool newBoard = false;   // --new-board DIR (or --new-board=DIR): make a board and end
   std::string newBoardDir;
+  // --bbs-name, --sysop-name, --sysop-password-file: what --new-board would otherwise ask.
+  std::string newBoardName;
+  std::string newBoardSysop;
+  std::string newBoardPasswordFile;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

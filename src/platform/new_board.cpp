@@ -1,9 +1,17 @@
 #include "platform/new_board.h"
 
+#include <sys/random.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/letter_case.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +54,127 @@ void KeepNodeFilesPrivate(const fs::path& dir) {
   }
 }
 
+// The board's node files: tolvan.cnf and node<n>.cnf (the other .cnf files hold no passwords).
+std::vector<fs::path> NodeFiles(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = ToLower(entry.path().filename().string());
+    const bool node = name == "tolvan.cnf" ||
+                      (name.rfind("node", 0) == 0 && name.size() > 8 &&
+                       name.substr(name.size() - 4) == ".cnf" &&
+                       std::all_of(name.begin() + 4, name.end() - 4, ::isdigit));
+    if (entry.is_regular_file() && node) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& data) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = data.find('\n', start);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string data;
+  for (const std::string& line : lines) data += line + "\r\n";
+  return data;
+}
+
+// Line 5 the system password, line 7 the shell's (empty: closed).
+void NewPasswords(const fs::path& file, const std::string& systemPassword) {
+  std::vector<std::string> lines = SplitCrLf(ReadFile(file.string()));
+  if (lines.size() < 7) throw std::runtime_error(file.string() + " has fewer than 7 lines");
+  lines[4] = systemPassword;
+  lines[6].clear();
+  WriteFileAtomic(file.string(), JoinCrLf(lines));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The value of each `key = value` line named; other lines as they are.
+void SetSettings(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<std::string> lines = SplitCrLf(TryReadFile(file.string()).value_or(""));
+  for (const auto& [key, value] : values) {
+    if (value.empty()) continue;
+    bool found = false;
+    for (std::string& line : lines) {
+      const size_t eq = line.find('=');
+      if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+      std::string name = line.substr(0, eq);
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (name != key) continue;
+      line = key + " = " + value;
+      found = true;
+    }
+    if (!found) lines.push_back(key + " = " + value);
+  }
+  WriteFileAtomic(file.string(), JoinCrLf(lines));
+}
+
+fs::path ProgramDir() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : program.parent_path();
+}
+
 }  // namespace
+
+std::string RandomPassword(int length) {
+  static constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string password;
+  while (static_cast<int>(password.size()) < length) {
+    unsigned char byte;
+    if (getrandom(&byte, 1, 0) != 1) ThrowErrno("getrandom");
+    if (byte >= 256 / 32 * 32) continue;  // no bias towards the first letters
+    password += kAlphabet[byte % 32];
+  }
+  return password;
+}
+
+std::vector<std::string> MakeBoardOwn(const std::string& dir, const BoardIdentity& identity) {
+  std::vector<std::string> changed;
+  const std::string systemPassword = RandomPassword(12);
+  try {
+    for (const fs::path& file : NodeFiles(dir)) {
+      NewPasswords(file, systemPassword);
+      changed.push_back(file.filename().string());
+    }
+    SetSettings(fs::path(dir) / "system.cnf",
+                {{"bbsName", identity.bbsName}, {"sysopName", identity.sysopName}});
+    fs::permissions(dir, fs::perms::owner_all);
+  } catch (const fs::filesystem_error& e) {
+    throw std::runtime_error("cannot finish the board in '" + dir + "': " + e.code().message());
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("cannot finish the board in '" + dir + "': " + e.what());
+  }
+  return changed;
+}
+
+bool DrawBoardScreens(const std::string& dir, const std::string& fallback) {
+  fs::path tool = ProgramDir() / "tolvan-screens";
+  std::error_code ec;
+  if (!fs::exists(tool, ec)) tool = fallback;
+  if (tool.empty() || !fs::exists(tool, ec)) return false;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    const std::string program = tool.string();
+    execl(program.c_str(), program.c_str(), dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 std::string FindBoardTemplate(const std::string& fallback) {
   std::error_code ec;

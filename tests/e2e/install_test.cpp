@@ -10,6 +10,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/test_node.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -32,20 +33,44 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   EXPECT_EQ(ModeOf(program) & 0111, 0111u);
   EXPECT_TRUE(fs::is_regular_file(prefix + "/share/tolvan/board/tolvan.cnf"));
   EXPECT_EQ(ModeOf(prefix + "/share/tolvan/board/bin/LOGOFF") & 0100, 0100u);
-  EXPECT_FALSE(fs::exists(prefix + "/share/tolvan/board/TEXT/src"));
+  EXPECT_TRUE(fs::is_regular_file(prefix + "/share/tolvan/board/TEXT/src/MAINMENU.txt"));
+  EXPECT_EQ(ModeOf(prefix + "/bin/tolvan-screens") & 0111, 0111u);
   EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/tolvan/README.md"));
   const std::string unit = temp.Read("prefix/lib/systemd/system/tolvan@.service");
   EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless\n")) << unit;
   EXPECT_TRUE(Contains(unit, "User=tolvan\n"));
 
   const std::string dir = temp.path() + "/myboard";
-  ProgramRun made = RunToEnd({program, "--new-board", dir});
+  temp.Write("password.txt", "ANCHOR42\n");
+  ProgramRun made = RunToEnd({program, "--new-board", dir, "--bbs-name", "Harbour Lights",
+                              "--sysop-name", "Ada Quill", "--sysop-password-file",
+                              temp.path() + "/password.txt"});
   ASSERT_EQ(made.status, 0) << made.output;
   EXPECT_TRUE(Contains(made.output, "cd " + dir + " && tolvan")) << made.output;
   EXPECT_TRUE(Contains(made.output, prefix + "/share/tolvan/board")) << made.output;
-  for (const char* cnf : {"tolvan.cnf", "node2.cnf", "node3.cnf"})
+  EXPECT_TRUE(Contains(made.output, "line 5")) << made.output;
+  EXPECT_EQ(ModeOf(dir), 0700u);
+  for (const char* cnf : {"tolvan.cnf", "node2.cnf", "node3.cnf", "node4.cnf", "node5.cnf"})
     EXPECT_EQ(ModeOf(dir + "/" + cnf), 0600u) << cnf;
   EXPECT_EQ(ModeOf(dir + "/bin/zmodem-d") & 0100, 0100u);
+  // Nothing of the demo's passwords is left, and the board's name is drawn in its screens.
+  ProgramRun grep = RunToEnd({"grep", "-rlE", "SYSDEMO|DOSDEMO", dir});
+  EXPECT_EQ(grep.status, 1) << grep.output;
+  const std::string settings = temp.Read("myboard/system.cnf");
+  EXPECT_TRUE(Contains(settings, "bbsName = Harbour Lights\r\n")) << settings;
+  EXPECT_TRUE(Contains(settings, "sysopName = Ada Quill\r\n")) << settings;
+  EXPECT_TRUE(Contains(temp.Read("myboard/TEXT/MAINMENU.ANS"), "HARBOUR LIGHTS"));
+  // One new system password for the board, in line 5 of every node file; the shell closed.
+  std::string password;
+  for (const char* cnf : {"tolvan.cnf", "node2.cnf", "node3.cnf", "node4.cnf", "node5.cnf"}) {
+    LineReader lines(dir + "/" + cnf);
+    std::vector<std::string> seven;
+    for (int i = 0; i < 7; ++i) seven.push_back(lines.Line());
+    EXPECT_EQ(seven[4].size(), 12u) << cnf;
+    if (password.empty()) password = seven[4];
+    EXPECT_EQ(seven[4], password) << cnf;
+    EXPECT_EQ(seven[6], "") << cnf;
+  }
 
   // A directory that holds anything is refused and left as it was.
   temp.Write("busy/keep.txt", "mine");
