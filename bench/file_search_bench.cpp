@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "files/file_list.h"
+#include "data/file_list.h"
 #include "harness/test_node.h"
 #include "platform/files.h"
 #include "timing.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "data/base_files.h"
+#include "data/base_view.h"
+#include "data/message_record.h"
 #include "harness/test_node.h"
-#include "messages/base_files.h"
-#include "messages/base_view.h"
-#include "messages/message_record.h"
 #include "platform/files.h"
 #include "timing.h"
 

@@ -1,6 +1,6 @@
 #include "community/bbs_list.h"
 
-#include "community/bbs_list_file.h"
+#include "data/bbs_list_file.h"
 #include "io/input.h"
 #include "io/output.h"
 

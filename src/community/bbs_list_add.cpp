@@ -3,8 +3,8 @@
 #include <string>
 
 #include "community/bbs_list.h"
-#include "community/bbs_list_file.h"
 #include "community/caller_text.h"
+#include "data/bbs_list_file.h"
 #include "io/input.h"
 #include "io/output.h"
 

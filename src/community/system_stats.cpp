@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "node/node_files.h"
+#include "data/status_file.h"
 
 namespace tolvan {
 

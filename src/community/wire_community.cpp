@@ -5,7 +5,6 @@
 #include "community/bulletins.h"
 #include "community/information_screen.h"
 #include "community/user_list.h"
-#include "sysop/matrix.h"
 
 namespace tolvan {
 
@@ -14,7 +13,6 @@ void WireCommunity(Node& node) {
   node.places[Place::AutoMessageMenu] = AutoMessageMenu;
   node.places[Place::BbsList] = BbsList;
   node.places[Place::UserList] = UserList;
-  node.places[Place::Matrix] = Matrix;
   node.hooks.systemInformation = InformationScreen;
 }
 

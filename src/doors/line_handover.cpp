@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "doors/daily_event.h"
+#include "io/daily_event.h"
 #include "io/input.h"
+#include "io/modem_line.h"
 #include "io/output.h"
-#include "modem/modem_line.h"
 #include "platform/socket_util.h"
 #include "users/time_limit.h"
 

@@ -1,6 +1,6 @@
 #include "editors/full_screen_keys.h"
 
-#include "messages/message_record.h"
+#include "data/message_record.h"
 #include "platform/console.h"
 
 namespace tolvan {

@@ -1,10 +1,10 @@
 #include "editors/line_editor.h"
 
+#include "data/message_record.h"
 #include "editors/line_editor_parts.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "messages/message_record.h"
 #include "platform/console.h"
 
 namespace tolvan {

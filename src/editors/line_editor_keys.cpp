@@ -1,11 +1,11 @@
 // The line editor's keys: typed text with its echo, Backspace, the insert keys, typed codes
 // and the word wrap.
+#include "data/message_record.h"
 #include "editors/line_editor_parts.h"
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
 #include "io/sysop_keys.h"
-#include "messages/message_record.h"
 #include "platform/console.h"
 
 namespace tolvan {

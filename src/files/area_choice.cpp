@@ -1,7 +1,7 @@
 #include "files/area_choice.h"
 
-#include "files/file_areas.h"
-#include "files/file_list.h"
+#include "data/file_areas.h"
+#include "data/file_list.h"
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
@@ -69,7 +69,7 @@ void ShowAreaTable(Node& node) {
   PrintCoded(node, "\xB3  #  \xB3 Area Name" + std::string(32, ' ') + "\xB3");
   PrintCoded(node, "\xC3" + std::string(5, '\xC4') + "\xC5" + std::string(42, '\xC4') + "\xB4");
   for (const FileArea& area : Areas(node))
-    if (AreaOpenTo(node, area)) TableRow(node, area);
+    if (AreaOpenTo(node.call.securityLevel, area)) TableRow(node, area);
   PrintCoded(node, "\xC0" + std::string(5, '\xC4') + "\xC1" + std::string(42, '\xC4') + "\xD9");
 }
 
@@ -79,7 +79,7 @@ bool MoveToOpenArea(Node& node, int from, int step) {
   for (int n = from; n >= 1; n += step) {
     const FileArea* area = FindArea(areas, n);
     if (area == nullptr) return false;
-    if (!AreaOpenTo(node, *area)) continue;
+    if (!AreaOpenTo(node.call.securityLevel, *area)) continue;
     MakeCurrent(node, *area);
     CountAreaFiles(node);
     return true;
@@ -144,7 +144,7 @@ void ChangeArea(Node& node) {
     ReadLine(node);
     std::string entry = call.lineBuffer;
     if (entry.empty()) {
-      if (AreaOpenTo(node, call.currentArea.area)) return;
+      if (AreaOpenTo(node.call.securityLevel, call.currentArea.area)) return;
       entry = "1";
     }
     if (entry == "?") {
@@ -157,7 +157,7 @@ void ChangeArea(Node& node) {
       if (std::to_string(a.number) == entry) chosen = chosen ? chosen : &a;
     if (chosen == nullptr) continue;
     call.currentArea.area = *chosen;
-    if (!AreaOpenTo(node, *chosen)) continue;
+    if (!AreaOpenTo(node.call.securityLevel, *chosen)) continue;
     call.currentArea.areaNumber = chosen->number;
     CountAreaFiles(node);
     node.WriteLog("-)(- Changed To " + chosen->name + " -)(-");

@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "data/file_areas.h"
 #include "files/area_choice.h"
-#include "files/file_areas.h"
 #include "files/file_listing.h"
 #include "files/file_name_entry.h"
 #include "files/transfers.h"
@@ -253,7 +253,7 @@ void Transfer(Node& node, Download& d, Choice choice) {
 std::optional<FoundFile> FindFileInAreas(Node& node, const std::string& name) {
   if (!IsPlainFileName(name)) return std::nullopt;
   for (const FileArea& area : ReadAreaTable(node).value_or(std::vector<FileArea>{})) {
-    if (!AreaOpenTo(node, area)) continue;
+    if (!AreaOpenTo(node.call.securityLevel, area)) continue;
     std::optional<FileList> list = ReadFileList(node, AreaListPath(node, area));
     if (!list) return std::nullopt;
     for (const FileRecord& r : list->records)

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "files/file_list.h"
+#include "data/file_list.h"
 #include "node/node.h"
 
 namespace tolvan {

@@ -1,7 +1,7 @@
 #include "files/file_listing.h"
 
+#include "data/file_areas.h"
 #include "files/area_choice.h"
-#include "files/file_areas.h"
 #include "files/file_pages.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -86,7 +86,7 @@ void NewScanFiles(Node& node) {
   node.WriteLog("-()- NewScanning File Area -()");
   LineEnd(node);
   for (const FileArea& area : ReadAreaTable(node).value_or(std::vector<FileArea>{})) {
-    if (!AreaOpenTo(node, area)) continue;
+    if (!AreaOpenTo(node.call.securityLevel, area)) continue;
     if (!FileExists(AreaListPath(node, area))) break;
     ScanArea(node, area);
   }
@@ -109,7 +109,7 @@ void SearchFiles(Node& node) {
   node.WriteLog("Searched Files For [" + keyword + "]");
   std::vector<FileRecord> found;
   for (const FileArea& area : ReadAreaTable(node).value_or(std::vector<FileArea>{})) {
-    if (!AreaOpenTo(node, area)) continue;
+    if (!AreaOpenTo(node.call.securityLevel, area)) continue;
     std::string data;
     try {
       data = ReadFile(AreaListPath(node, area));

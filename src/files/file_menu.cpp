@@ -9,8 +9,8 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "menu/main_menu.h"
 #include "platform/files.h"
+#include "users/log_off.h"
 
 namespace tolvan {
 

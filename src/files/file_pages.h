@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_list.h"
+#include "data/file_list.h"
 #include "node/node.h"
 
 namespace tolvan {

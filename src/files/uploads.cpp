@@ -3,9 +3,9 @@
 #include <optional>
 #include <system_error>
 
+#include "data/file_areas.h"
+#include "data/file_list.h"
 #include "files/area_choice.h"
-#include "files/file_areas.h"
-#include "files/file_list.h"
 #include "files/file_listing.h"
 #include "files/file_name_entry.h"
 #include "files/transfers.h"

@@ -1,30 +1,12 @@
 #pragma once
-// A user's mailbox on disk, <home>\user\<number>.eml. The path is only ever built from a user
-// number (never from typed text), every access holds the mailbox's lock, appends are whole
-// records, and the delete rewrites the file atomically.
-#include <optional>
-#include <string>
-
-#include "mail/mail_record.h"
+// The caller's mail into a mailbox: the composition sent from the call.
+#include "data/mailbox.h"
 #include "node/node.h"
 
 namespace tolvan {
 
-std::string MailboxPath(const Node& node, int userNumber);
-bool MailboxExists(const Node& node, int userNumber);
-
-// The whole mails of the mailbox; nothing when there is no mailbox file. A damaged mailbox
-// reads as far as it is whole, and the node log says so.
-std::optional<ParsedMailbox> ReadMailbox(Node& node, int userNumber);
-
-// Appends one record, creating the mailbox when missing.
-void AppendMailRecord(Node& node, int userNumber, const MailRecord& mail);
 // Appends the composition (composeTitle, composeText) from the caller (userName, userNote),
 // dated now.
 void AppendMail(Node& node, int userNumber);
-
-// Deletes the mails that `read` holds. Mails another node delivered since are kept; the file
-// goes when nothing is left.
-void DeleteReadMail(Node& node, int userNumber, const ParsedMailbox& read);
 
 }  // namespace tolvan

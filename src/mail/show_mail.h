@@ -3,7 +3,7 @@
 // its colour codes, paged every 19 lines; Space from either side stops the text.
 #include <string>
 
-#include "mail/mail_record.h"
+#include "data/mail_record.h"
 #include "node/node.h"
 
 namespace tolvan {

@@ -5,7 +5,7 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "users/logon.h"
+#include "users/log_off.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
+#include "data/base_list.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/base_list.h"
 #include "messages/message_menu.h"
 
 namespace tolvan {
@@ -19,7 +19,7 @@ void ShowBaseList(Node& node) {
   PrintCoded(node, "\xb3  #  \xb3 Base Name" + std::string(32, ' ') + "\xb3");
   PrintCoded(node, "\xc3" + kNumberBar + "\xc5" + kBar + "\xb4");
   for (const MessageBase& base : ReadBaseList(node).value_or(std::vector<MessageBase>{})) {
-    if (!MayEnter(node, base)) continue;
+    if (!MayEnter(node.call.securityLevel, base)) continue;
     node.call.noLineEnd = true;
     PrintCoded(node, "\xb3 ");
     SetColour(node, "35");
@@ -56,7 +56,7 @@ void ChangeBase(Node& node) {
     ReadLine(node);
     std::string typed = node.call.lineBuffer;
     if (typed.empty()) {
-      if (MayEnter(node, lookedUp)) return;
+      if (MayEnter(node.call.securityLevel, lookedUp)) return;
       typed = "1";
     }
     if (typed == "?") {
@@ -66,7 +66,7 @@ void ChangeBase(Node& node) {
     auto base = FindMessageBase(node, typed);
     if (!base) continue;
     lookedUp = *base;
-    if (!MayEnter(node, *base)) continue;
+    if (!MayEnter(node.call.securityLevel, *base)) continue;
     SelectBase(node, *base);
     node.WriteLog("-)(- Changed To " + base->baseName + " -)(-");
     throw Enter{Place::MessageMenu};

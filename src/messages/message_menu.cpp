@@ -1,15 +1,15 @@
 #include "messages/message_menu.h"
 
+#include "data/base_files.h"
+#include "data/base_list.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "menu/main_menu.h"
-#include "messages/base_files.h"
-#include "messages/base_list.h"
 #include "messages/message_store.h"
 #include "messages/posting.h"
 #include "messages/reader.h"
 #include "platform/files.h"
+#include "users/log_off.h"
 
 namespace tolvan {
 
@@ -148,13 +148,13 @@ void EnterMessageArea(Node& node) {
   m.currentBaseNumber = 1;
   m.pastLastBase = false;
   node.call.inMessageMenu = true;
-  if (MayEnter(node, m.currentBase)) {
+  if (MayEnter(node.call.securityLevel, m.currentBase)) {
     LoadMessageCount(node);
   } else {
     // The search of the step up, without its "Highest Base!".
     const MessageBase* open = nullptr;
     for (const MessageBase& base : *bases)
-      if (BaseNumberOf(base) > 1 && MayEnter(node, base)) {
+      if (BaseNumberOf(base) > 1 && MayEnter(node.call.securityLevel, base)) {
         open = &base;
         break;
       }

@@ -1,25 +1,13 @@
 #include "messages/message_store.h"
 
+#include "data/base_files.h"
+#include "data/post_message.h"
 #include "io/output.h"
-#include "messages/base_files.h"
-#include "messages/base_list.h"
-#include "node/node_files.h"
 #include "platform/files.h"
 
 namespace tolvan {
 
 namespace {
-
-// The system total in status.dat: one more message, unless the new one replaces the message
-// the purge removes from a full base.
-void RaiseSystemTotal(Node& node) {
-  FileLock lock(StatusFilePath(node));
-  StatusFile status = ReadOrCreateStatusFile(node);
-  int64_t total = static_cast<int64_t>(ParseNumber(status.totalMessages)) + 1;
-  status.totalMessages = NumberField(total);
-  WriteStatusFile(node, status);
-  node.stats.totalMessages = NumberText(total);
-}
 
 // Returns true when the base was full and its oldest message made room.
 bool Store(Node& node) {
@@ -31,11 +19,9 @@ bool Store(Node& node) {
   header.title = CleanHeaderField(m.composeTitle);
   header.date = node.clock.DateText();
   header.time = node.clock.TimeText();
-  int maxMessages = MaxMessagesOf(m.currentBase);
-  StoreResult stored = AppendToBase(PathsFor(node, m.currentBase), header,
-                                    KeepRecordEndOut(m.composeText), maxMessages);
-  if (stored.number - 1 != maxMessages) RaiseSystemTotal(node);
-  return stored.purged;
+  PostResult posted = PostMessage(node, m.currentBase, header, KeepRecordEndOut(m.composeText));
+  if (posted.systemTotal) node.stats.totalMessages = NumberText(*posted.systemTotal);
+  return posted.stored.purged;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The new-scan: every base the caller may enter, each from its first message dated on or
 // after the caller's last call.
+#include "data/base_files.h"
 #include "io/output.h"
-#include "messages/base_files.h"
 #include "messages/message_menu.h"
 #include "messages/reader.h"
 #include "messages/reader_session.h"

@@ -1,9 +1,9 @@
 #include "messages/posting.h"
 
+#include "data/message_record.h"
 #include "editors/compose.h"
 #include "editors/line_editor.h"
 #include "io/output.h"
-#include "messages/message_record.h"
 #include "messages/message_store.h"
 
 namespace tolvan {

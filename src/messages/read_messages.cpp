@@ -1,9 +1,9 @@
 // The read loop: one message at a time from the open base, the read prompt, the reply and
 // the skip to a message number.
+#include "data/base_files.h"
 #include "editors/compose.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/base_files.h"
 #include "messages/posting.h"
 #include "messages/reader.h"
 #include "messages/reader_session.h"

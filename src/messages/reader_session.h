@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "messages/base_view.h"
+#include "data/base_view.h"
 #include "node/node.h"
 
 namespace tolvan {

@@ -1,5 +1,5 @@
+#include "data/base_list.h"
 #include "io/output.h"
-#include "messages/base_list.h"
 #include "messages/message_menu.h"
 #include "messages/message_store.h"
 
@@ -29,7 +29,7 @@ void StepBaseUp(Node& node) {
       return;
     }
     m.pastLastBase = false;
-    if (MayEnter(node, *found)) {
+    if (MayEnter(node.call.securityLevel, *found)) {
       SelectBase(node, *found);
       return;
     }
@@ -46,7 +46,7 @@ void StepBaseDown(Node& node) {
   }
   for (int candidate = m.currentBaseNumber - 1; candidate >= 1; --candidate) {
     auto base = FindMessageBase(node, candidate);
-    if (base && MayEnter(node, *base)) {
+    if (base && MayEnter(node.call.securityLevel, *base)) {
       SelectBase(node, *base);
       return;
     }

@@ -1,8 +1,8 @@
 #include "modem/answer.h"
 
+#include "io/modem_line.h"
 #include "io/output.h"
 #include "modem/console_screen.h"
-#include "modem/modem_line.h"
 
 namespace tolvan {
 

@@ -3,9 +3,9 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "modem/answer.h"
+#include "modem/charset_detect.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
-#include "users/charset_detect.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
+#include "io/modem_line.h"
 #include "io/output.h"
 #include "modem/answer.h"
 #include "modem/console_screen.h"
-#include "modem/modem_line.h"
 #include "modem/ring_back.h"
 
 namespace tolvan {

@@ -6,15 +6,12 @@
 #include <map>
 #include <string>
 
-#include "config/config.h"
-#include "config/settings.h"
+#include "config/board_files.h"
 #include "node/call_state.h"
 #include "node/command_line.h"
 #include "node/flow.h"
-#include "node/node_log.h"
 #include "node/user_record.h"
 #include "platform/ansi_interpreter.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/programs.h"
@@ -63,20 +60,16 @@ struct RingBack {
   bool offNextCall = false;
 };
 
-class Node {
+class Node : public BoardFiles {
  public:
   Node(Line& line, Console& console, Clock& clock, std::string workDir)
-      : line(line), console(console), clock(clock), workDir(std::move(workDir)),
+      : BoardFiles(clock, std::move(workDir)), line(line), console(console),
         localAnsi(console.Screen()) {}
 
   Line& line;
   Console& console;
-  Clock& clock;
-  std::string workDir;  // the node's working directory (its own files live here)
 
   CommandLine commandLine;
-  SystemSettings settings;
-  Config config;
   SpecialText special;
   CallState call;
   UserRecord user;
@@ -85,7 +78,6 @@ class Node {
   RingBack ringBack;
   std::string eventStartedAt;  // "mm-dd-yyyy hh:mm" of the last daily event; survives restarts
   bool sharedPortChecked = false;  // the shared-port hint is given once per run
-  NodeLog log;
   AnsiInterpreter localAnsi;  // the local console stream for screen files
 
   Hooks hooks;
@@ -94,14 +86,6 @@ class Node {
   const std::string& NodeId() const { return commandLine.nodeId; }
   const Identity& identity() const { return settings.identity; }
   ScreenModel& screen() { return console.Screen(); }
-
-  // <homeDir> + a stored relative path such as "\user\1.dat", resolved on disk.
-  std::string HomePath(const std::string& relative) const;
-  // A file in the working directory (node files, configuration, logs).
-  std::string WorkPath(const std::string& name) const;
-
-  void WriteLog(std::string_view text) { log.WriteLog(text); }
-  void WriteLogPiece(std::string_view text) { log.WriteLogPiece(text); }
 
   // Forgets everything of the previous call (state, user, counters).
   void ResetCall();

@@ -2,8 +2,8 @@
 
 #include "doors/line_handover.h"
 #include "io/input.h"
+#include "io/modem_line.h"
 #include "io/output.h"
-#include "modem/modem_line.h"
 #include "platform/files.h"
 #include "platform/programs.h"
 

@@ -4,8 +4,8 @@
 
 #include "io/display.h"
 #include "io/input.h"
+#include "io/modem_line.h"
 #include "io/output.h"
-#include "modem/modem_line.h"
 #include "platform/programs.h"
 #include "users/user_files.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "doors/daily_event.h"
+#include "io/daily_event.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"

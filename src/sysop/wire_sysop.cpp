@@ -3,6 +3,7 @@
 #include "io/status_bar.h"
 #include "sysop/chat.h"
 #include "sysop/local_console_menu.h"
+#include "sysop/matrix.h"
 #include "sysop/page_sysop.h"
 #include "sysop/shell.h"
 #include "sysop/sysop_menu.h"
@@ -46,6 +47,7 @@ NodeAction ThenStatusBar(void (*tool)(Node&)) {
 
 void WireSysop(Node& node) {
   node.places[Place::SysopMenu] = SysopMenu;
+  node.places[Place::Matrix] = Matrix;
   node.hooks.page = [](Node& n) { PageSysop(n); };
   node.hooks.chat = ChatMode;
   node.hooks.shell = ThenStatusBar(ShellToDos);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "doors/daily_event.h"
+#include "io/daily_event.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "users/user_files.h"

@@ -5,7 +5,7 @@
 // at worst a record nobody counted yet, which the next new user's record replaces.
 #include <string>
 
-#include "node/node_files.h"
+#include "data/status_file.h"
 #include "platform/files.h"
 #include "users/user_files.h"
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "community/bbs_list_file.h"
+#include "data/bbs_list_file.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "platform/files.h"

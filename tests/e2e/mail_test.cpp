@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "data/mail_record.h"
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "mail/mail_record.h"
 
 namespace tolvan::test {
 namespace {

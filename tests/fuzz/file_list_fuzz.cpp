@@ -1,6 +1,6 @@
 // An area's list over arbitrary bytes: the whole part never runs past the data, a record
 // written again reads back as itself, and the keyword search finds no record the list lacks.
-#include "files/file_list.h"
+#include "data/file_list.h"
 #include "fuzz_input.h"
 
 using namespace tolvan;

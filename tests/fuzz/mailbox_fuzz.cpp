@@ -1,7 +1,7 @@
 // The mailbox reader over arbitrary bytes: the whole part never runs past the data, and
 // every mail read, written again, reads back as itself.
+#include "data/mail_record.h"
 #include "fuzz_input.h"
-#include "mail/mail_record.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

@@ -1,7 +1,7 @@
 // The message file reader over arbitrary bytes: indexing never runs past the data, records
 // written back read as written, and the purge keeps every record but the first.
+#include "data/message_record.h"
 #include "fuzz_input.h"
-#include "messages/message_record.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <sstream>
 
-#include "files/file_list.h"
-#include "mail/mail_record.h"
-#include "messages/message_record.h"
+#include "data/file_list.h"
+#include "data/mail_record.h"
+#include "data/message_record.h"
 #include "platform/files.h"
 
 namespace tolvan::test {

@@ -1,4 +1,5 @@
 #include "menu/main_menu.h"
+#include "users/log_off.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <deque>
 #include <memory>
 
+#include "data/base_files.h"
+#include "data/message_record.h"
 #include "harness/test_node.h"
-#include "messages/base_files.h"
 #include "messages/message_menu.h"
-#include "messages/message_record.h"
 #include "messages/message_store.h"
 #include "node/dispatcher.h"
 #include "platform/files.h"

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "data/status_file.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
 #include "node/node_files.h"
+#include "users/user_files.h"
 
 namespace tolvan::test {
 namespace {

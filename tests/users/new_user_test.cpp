@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "data/status_file.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
+#include "logon/logon.h"
 #include "node/dispatcher.h"
-#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/application_questions.h"
 #include "users/info_editor.h"
-#include "users/logon.h"
 #include "users/password.h"
 #include "users/user_files.h"
 

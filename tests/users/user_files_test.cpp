@@ -6,8 +6,8 @@
 
 #include <set>
 
+#include "data/status_file.h"
 #include "harness/test_node.h"
-#include "node/node_files.h"
 #include "platform/files.h"
 #include "users/password.h"
 

@@ -1,0 +1,33 @@
+#include "data/post_message.h"
+
+#include "data/base_list.h"
+#include "data/status_file.h"
+#include "platform/files.h"
+
+namespace tolvan {
+
+namespace {
+
+// The system total in status.dat: one more message, unless the new one replaces the message
+// the purge removes from a full base.
+int64_t RaiseSystemTotal(const BoardFiles& node) {
+  FileLock lock(StatusFilePath(node));
+  StatusFile status = ReadOrCreateStatusFile(node);
+  int64_t total = static_cast<int64_t>(ParseNumber(status.totalMessages)) + 1;
+  status.totalMessages = NumberField(total);
+  WriteStatusFile(node, status);
+  return total;
+}
+
+}  // namespace
+
+PostResult PostMessage(const BoardFiles& node, const MessageBase& base, const MessageRecord& header,
+                       std::string_view text) {
+  int maxMessages = MaxMessagesOf(base);
+  PostResult posted;
+  posted.stored = AppendToBase(PathsFor(node, base), header, text, maxMessages);
+  if (posted.stored.number - 1 != maxMessages) posted.systemTotal = RaiseSystemTotal(node);
+  return posted;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,23 @@
+#pragma once
+// A message posted into a base as the board posts it: stored under the base's lock with the
+// purge of a full base, and the system total in status.dat kept.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "config/board_files.h"
+#include "data/base_files.h"
+#include "data/message_record.h"
+#include "node/message_state.h"
+
+namespace tolvan {
+
+struct PostResult {
+  StoreResult stored;
+  std::optional<int64_t> systemTotal;  // the new total, when the post raised it
+};
+
+PostResult PostMessage(const BoardFiles& node, const MessageBase& base, const MessageRecord& header,
+                       std::string_view text);
+
+}  // namespace tolvan

@@ -1,0 +1,194 @@
+// The name and password prompt of the log-on.
+#include <string>
+
+#include "io/display.h"
+#include "io/error_trap.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "logon/logon.h"
+#include "modem/answer.h"
+#include "platform/files.h"
+#include "users/password.h"
+#include "users/user_files.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kMaxWrongPasswords = 3;
+constexpr int kMaxEmptyNames = 3;
+
+void DrawAnsiBox(Node& node) {
+  ClearScreen(node);
+  SetColour(node, "34");
+  LineEnd(node);
+  PrintPlain(node, "\xda" + std::string(38, '\xcd') + "\xbf");
+  for (int row : {3, 5}) {
+    node.call.noLineEnd = true;
+    PrintPlain(node, "\xf0");
+    MoveCursor(node, row, 40);
+    node.call.noLineEnd = false;
+    PrintPlain(node, "\xf0");
+    if (row == 3) PrintPlain(node, "\xc3" + std::string(38, '\xc4') + "\xb4");
+  }
+  PrintPlain(node, "\xc0" + std::string(38, '\xc4') + "\xd9");
+  node.call.noLineEnd = true;
+  SetColour(node, "37");
+  MoveCursor(node, 2, 13);
+  PrintPlain(node,
+             "\xaf"
+             "Logon Sequence"
+             "\xae");
+  SetColour(node, "36");
+  MoveCursor(node, 3, 3);
+  PrintPlain(node, "[Name/User #]");
+  MoveCursor(node, 5, 3);
+  PrintPlain(node, "   [Password]");
+  node.call.noLineEnd = false;
+  SetColour(node, "33");
+  MoveCursor(node, 3, 17);
+}
+
+void DrawPrompt(Node& node) {
+  if (node.call.ansi) {
+    DrawAnsiBox(node);
+    return;
+  }
+  LineEnd(node);
+  PrintPlain(node, "/- Enter Your Name/User # -/");
+  node.call.noLineEnd = true;
+  PrintPlain(node, "[Name/User #] ");
+  node.call.noLineEnd = false;
+}
+
+[[noreturn]] void AgainFromTheTop() {
+  throw Enter{Place::LogonPrompt};
+}
+
+[[noreturn]] void EmptyName(Node& node) {
+  if (++node.call.emptyNames >= kMaxEmptyNames) {
+    ShowScreen(node, "STOPHACK");
+    HangUp(node);
+  }
+  AgainFromTheTop();
+}
+
+[[noreturn]] void ReservedName(Node& node, const std::string& name) {
+  if (name != "Con") node.WriteLog("[***] FUCKING JERK WAS HACKING! [***]");
+  node.call.kicked = true;
+  TerminateCall(node);
+}
+
+[[noreturn]] void NotFound(Node& node, const std::string& name) {
+  for (int i = 0; i < 3; ++i) LineEnd(node);
+  ShowScreen(node, "NEWYESNO");
+  PausePrompt(node);
+  node.WriteLog("Username Not Found.");
+  SetColour(node, "32");
+  PrintPlain(node, "Your Name Was Not Found!");
+  SetColour(node, "35");
+  PrintPlain(node, "Login As - '" + name + "'");
+  node.call.noLineEnd = true;
+  PrintCoded(node, node.special.Text(13));
+  node.call.noLineEnd = false;
+  if (!ReadYesNo(node, false)) AgainFromTheTop();
+  node.user = UserRecord{};
+  node.user.userName = name;
+  throw Enter{Place::NewUser};
+}
+
+// The name a listed user's record cannot be read for: the board is damaged, not the caller,
+// who stays on the line; the sysop learns of it as of any file failure.
+[[noreturn]] void RecordMissing(Node& node, const std::string& name, int number) {
+  constexpr int kFileNotFound = 53;
+  constexpr int kInputPastEnd = 62;
+  node.WriteLog("Username [" + name + "] Listed But Its Record Cannot Be Read.");
+  LogErrorLine(node, FileExists(UserFilePath(node, number, ".dat")) ? kInputPastEnd
+                                                                    : kFileNotFound);
+  LineEnd(node);
+  SetColour(node, "31");
+  PrintPlain(node, "Your User Record Cannot Be Read! - Please Inform Your SysOp! -");
+  PausePrompt(node);
+  AgainFromTheTop();
+}
+
+std::string ReadPassword(Node& node) {
+  if (node.call.ansi) {
+    node.call.noLineEnd = true;
+    MoveCursor(node, 5, 17);
+    PrintPlain(node, "       ");
+    MoveCursor(node, 5, 16);
+  } else {
+    node.call.noLineEnd = true;
+    PrintPlain(node, "   [Password]");
+  }
+  PrintPlain(node, " ");
+  node.call.noLineEnd = false;
+  node.call.inputMasked = true;
+  node.call.inputUpperCase = true;
+  node.call.inputMaxLength = 22;
+  ReadLine(node);
+  node.call.inputMasked = false;
+  return node.call.lineBuffer;
+}
+
+// The log line names the user whose password was wrong, never what was typed.
+[[noreturn]] void WrongPassword(Node& node, const std::string& userName) {
+  SetColour(node, "31");
+  LineEnd(node);
+  LineEnd(node);
+  SendToCaller(node, "\a\r\n");  // the caller's screen only
+  PrintPlain(node, "!!ILLEGAL LOGON!!");
+  node.WriteLog("%%% ILLEGAL LOGON %%% [" + userName + "] Wrong Password");
+  SendToCaller(node, "\a");
+  LineEnd(node);
+  ++node.call.wrongPasswords;
+  PausePrompt(node);
+  AgainFromTheTop();
+}
+
+std::string ReadName(Node& node) {
+  node.call.inputWordCaps = true;
+  node.call.inputMaxLength = 19;
+  ReadLine(node);
+  std::string name = ProperCase(node.call.lineBuffer);
+  node.WriteLog("Username -> '" + name + "' <- Entered");
+  return name;
+}
+
+}  // namespace
+
+// The record is only read for the password check; it becomes the call's user (and its
+// extension the call's, to be saved at the end) once the password is right.
+void LogonPrompt(Node& node) {
+  CallState& call = node.call;
+  call.activity = "User Login";
+  if (!node.config.password1200.empty() && !call.gate1200Passed && call.connectSpeed == "1200")
+    Gate1200(node);
+  if (call.wrongPasswords >= kMaxWrongPasswords) {
+    call.kicked = true;
+    TerminateCall(node);
+  }
+  DrawPrompt(node);
+  const std::string name = ReadName(node);
+  if (name.empty()) EmptyName(node);
+  if (IsReservedName(name)) ReservedName(node, name);
+  if (call.ansi) {
+    node.call.noLineEnd = true;
+    MoveCursor(node, 5, 17);
+    PrintPlain(node, "Wait...");
+    node.call.noLineEnd = false;
+  }
+  auto found = FindUser(node, name);
+  if (!found) NotFound(node, name);
+  auto record = ReadUserRecord(node, found->number);
+  if (!record) RecordMissing(node, name, found->number);
+  const std::string typed = ReadPassword(node);
+  if (!PasswordMatches(record->password, typed)) WrongPassword(node, record->userName);
+  call.logonPassword = typed;
+  LoadUser(node, found->number);
+  if (!IsPasswordHash(node.user.password)) SaveUser(node);
+  throw Enter{Place::CompleteLogon};
+}
+
+}  // namespace tolvan

@@ -1,0 +1,12 @@
+#include "mail/mailbox.h"
+
+namespace tolvan {
+
+void AppendMail(Node& node, int userNumber) {
+  const MessageState& m = node.call.messages;
+  AppendMailRecord(node, userNumber,
+                   MailRecord{node.user.userName, node.user.userNote, m.composeTitle,
+                              node.clock.DateText(), node.clock.TimeText(), m.composeText});
+}
+
+}  // namespace tolvan
