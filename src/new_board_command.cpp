@@ -1,13 +1,23 @@
 #include "new_board_command.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "config/board_files.h"
+#include "config/config.h"
+#include "config/settings.h"
+#include "data/user_files.h"
+#include "data/user_numbers.h"
+#include "io/output.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/letter_case.h"
 #include "platform/new_board.h"
 #include "platform/terminal_prompt.h"
+#include "users/password.h"
 
 namespace tolvan {
 
@@ -41,17 +51,68 @@ std::string SysopPassword(const CommandLine& cl) {
   }
 }
 
+// What the log-on prompt takes: a name of at most 19 characters, no device name, no codes.
+constexpr size_t kNameLength = 19;
+constexpr size_t kPasswordLength = 22;
+
+void CheckAnswers(const Answers& a) {
+  const std::string& name = a.identity.sysopName;
+  if (name.empty()) return;
+  if (name.size() > kNameLength || name.find_first_of("|\xA7") != std::string::npos ||
+      IsReservedName(ProperCase(name)))
+    throw std::runtime_error("'" + name + "' cannot be a user's name (at most 19 characters, "
+                             "no '|', not a device name)");
+  for (unsigned char c : name + a.identity.bbsName)
+    if (c < 32) throw std::runtime_error("a name holds a control character");
+  if (a.sysopPassword.size() > kPasswordLength)
+    throw std::runtime_error("the sysop's password is longer than 22 characters");
+}
+
+// User 1, level 99: the board's first account is the sysop's.
+int MakeSysopAccount(const std::string& dir, const Answers& a) {
+  std::unique_ptr<Clock> clock = MakeSystemClock(0, "");
+  BoardFiles board(*clock, dir);
+  board.settings = LoadSystemSettings(dir);
+  SpecialText special;
+  ReadConfiguration(dir, "1", board.config, special);
+  UserRecord sysop;
+  sysop.userName = ProperCase(a.identity.sysopName);
+  sysop.realName = sysop.userName;
+  sysop.phone = "[000]000/0000";
+  sysop.screenSize = "80";
+  sysop.computer = "Linux";
+  sysop.address = "-";
+  sysop.cityState = "-";
+  sysop.zipCode = "-";
+  sysop.occupation = "SysOp";
+  sysop.birthDate = "-";
+  sysop.gotNumberFrom = "-";
+  sysop.userNote = "SysOp";
+  sysop.password = HashPassword(board.settings, ToUpper(a.sysopPassword));
+  sysop.securityLevel = "99";
+  sysop.ibmGraphics = "Yes";
+  return AddUserRecord(board, sysop, sysop.userName + "/" + clock->TimeText());
+}
+
 Answers Ask(const CommandLine& cl) {
   Answers a;
   a.identity.bbsName = OptionOrAnswer(cl.newBoardName, "The board's name: ");
-  a.identity.sysopName = OptionOrAnswer(cl.newBoardSysop, "The sysop's name: ");
+  a.identity.sysopName = ProperCase(OptionOrAnswer(cl.newBoardSysop, "The sysop's name: "));
   if (!a.identity.sysopName.empty()) a.sysopPassword = SysopPassword(cl);
+  CheckAnswers(a);
   return a;
 }
 
 void Report(const std::string& dir, const std::string& templ,
-            const std::vector<std::string>& nodeFiles, const Answers& a, bool screens) {
+            const std::vector<std::string>& nodeFiles, const Answers& a, int sysopNumber,
+            bool screens) {
   std::printf("New board in %s (a copy of %s).\n", dir.c_str(), templ.c_str());
+  if (sysopNumber > 0)
+    std::printf("The sysop's account: user %d, %s, level 99, with the password given.\n",
+                sysopNumber, ProperCase(a.identity.sysopName).c_str());
+  else
+    std::printf("No sysop account was made (give --sysop-name and --sysop-password-file, or\n"
+                "run on a terminal): the first caller to apply becomes user 1.\n");
   if (!a.identity.bbsName.empty() || !a.identity.sysopName.empty())
     std::printf("Its names are in system.cnf (bbsName, sysopName).\n");
   std::printf("Screens: %s\n", screens ? "drawn with the board's names (TEXT/)"
@@ -84,8 +145,9 @@ int NewBoardCommand(const CommandLine& cl) {
     const Answers answers = Ask(cl);
     MakeNewBoard(templ, dir);
     const std::vector<std::string> nodeFiles = MakeBoardOwn(dir, answers.identity);
+    const int sysopNumber = answers.sysopPassword.empty() ? 0 : MakeSysopAccount(dir, answers);
     const bool screens = DrawBoardScreens(dir, TOLVAN_SOURCE_DIR "/tools/screens/tolvan-screens");
-    Report(dir, templ, nodeFiles, answers, screens);
+    Report(dir, templ, nodeFiles, answers, sysopNumber, screens);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tolvan: %s\n", e.what());
     return 1;

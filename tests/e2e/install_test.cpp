@@ -80,12 +80,40 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   EXPECT_EQ(temp.Read("busy/keep.txt"), "mine");
   EXPECT_FALSE(fs::exists(temp.path() + "/busy/tolvan.cnf"));
 
+  // The sysop's account is user 1, level 99, with the password given.
+  EXPECT_TRUE(Contains(made.output, "user 1, Ada Quill, level 99")) << made.output;
+  LineReader record(dir + "/user/1.dat");
+  EXPECT_EQ(record.Line(), "Ada Quill");
+  EXPECT_TRUE(Contains(temp.Read("myboard/user/user.lst"), "Ada Quill\r\n 1 \r\n"));
+
+  // The sysop logs on with the password and the board's new system password.
   TestBoard board(dir);
   board.StartNode({"NODE1"}, program);
   TestCaller caller(board.Port());
   ASSERT_TRUE(PassBanner(caller));
   ASSERT_TRUE(PassDetection(caller));
-  EXPECT_TRUE(caller.WaitFor("[Name/User #]"));
+  ASSERT_TRUE(caller.WaitFor("[Name/User #]"));
+  caller.Type("Ada Quill");
+  caller.Enter();
+  ASSERT_TRUE(caller.WaitFor("[Password]"));
+  caller.Type("anchor42");
+  caller.Enter();
+  ASSERT_TRUE(caller.WaitFor("System Password"));
+  caller.Type(password);
+  caller.Enter();
+  EXPECT_TRUE(ReachMainMenu(caller, false));
+}
+
+TEST(Install, ANewBoardRefusesASysopNameTheLogOnCouldNotTake) {
+  TempDir temp;
+  temp.Write("password.txt", "ANCHOR42\n");
+  for (const char* name : {"Pipe |a Guy", "Con", "A Name Far Too Long For It"}) {
+    ProgramRun made = RunToEnd({TOLVAN_BINARY, "--new-board", temp.path() + "/b", "--sysop-name",
+                                name, "--sysop-password-file", temp.path() + "/password.txt"});
+    EXPECT_NE(made.status, 0) << name;
+    EXPECT_TRUE(Contains(made.output, "cannot be a user's name")) << made.output;
+    EXPECT_FALSE(fs::exists(temp.path() + "/b/tolvan.cnf")) << name;
+  }
 }
 
 }  // namespace

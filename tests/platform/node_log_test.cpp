@@ -1,4 +1,4 @@
-#include "node/node_log.h"
+#include "platform/node_log.h"
 
 #include <gtest/gtest.h>
 
