@@ -1,6 +1,7 @@
 #include "community/auto_message.h"
 
 #include <string>
+#include <vector>
 
 #include "io/input.h"
 #include "io/output.h"
@@ -36,9 +37,24 @@ void DrawFrame(Node& node) {
   PrintCoded(node, "\xc0" + line42 + "\xd9|2");
 }
 
+// Without ANSI the box's cursor positions do nothing: the writer and the lines, one to a line.
+void ShowPlainMessage(Node& node, const std::string& writer, LineReader& reader) {
+  std::vector<std::string> lines;
+  for (std::string line; reader.Next(line);) lines.push_back(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  PrintCoded(node, "|1AutoMessage From |6" + writer);
+  for (const std::string& line : lines) PrintCoded(node, line);
+}
+
 void ShowMessage(Node& node, LineReader& reader) {
   std::string writer;
   reader.Next(writer);
+  if (!node.call.ansi) {
+    ShowPlainMessage(node, writer, reader);
+    return;
+  }
   node.call.noLineEnd = true;
   DrawFrame(node);
   MoveCursor(node, 6, 36);

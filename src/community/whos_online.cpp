@@ -1,5 +1,6 @@
 #include "community/whos_online.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,19 @@ void PrintEntry(Node& node, int number, const NodeEntry& e) {
   PrintPlain(node, "\xb3");
 }
 
+// The highest n of the node<n>.dat files present: each node keeps its file while it has a
+// caller, so an idle node leaves a gap below a busy one.
+int HighestBusyNode(const Node& node) {
+  int highest = 0;
+  for (const std::string& file : ListFiles(node.WorkPath(""))) {
+    if (!file.starts_with("node") || !file.ends_with(".dat") || file.size() <= 8) continue;
+    const std::string digits = file.substr(4, file.size() - 8);
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    highest = std::max(highest, std::stoi(digits));
+  }
+  return highest;
+}
+
 }  // namespace
 
 void WhosOnline(Node& node) {
@@ -48,11 +62,9 @@ void WhosOnline(Node& node) {
              "[|6Baud|2]|7");
   PrintPlain(node, "\xda" + std::string(30, '\xc4') + "\xc2" + std::string(29, '\xc4') + "\xc2" +
                        std::string(8, '\xc4') + "\xbf");
-  // Nodes are numbered from 1 without gaps, so the first idle node ends the list.
-  for (int number = 1;; ++number) {
-    auto entry = ReadNodeEntry(node, number);
-    if (!entry) break;
-    PrintEntry(node, number, *entry);
+  const int highest = HighestBusyNode(node);
+  for (int number = 1; number <= highest; ++number) {
+    if (auto entry = ReadNodeEntry(node, number)) PrintEntry(node, number, *entry);
   }
   SetColour(node, "34");
   PrintPlain(node, "\xc0" + std::string(30, '\xc4') + "\xc1" + std::string(29, '\xc4') + "\xc1" +

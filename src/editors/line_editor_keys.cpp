@@ -30,6 +30,16 @@ bool HasRoom(LineEditorState& editor, size_t more) {
   return Text(editor).size() + more <= kMaxComposeText;
 }
 
+// A key the full text has no room for: a bell, and at a line end the notice, so the caller
+// knows to end the message (the cursor is in column 1 then, where "/" is the command key).
+void SayFull(LineEditorState& editor, bool atLineEnd) {
+  Node& node = editor.node;
+  SendToCaller(node, "\a");
+  node.console.Bell();
+  if (!atLineEnd) return;
+  PrintCoded(node, "|4[|6Message Full|4] |5Type / To Save It");
+}
+
 void EraseOne(Node& node) {
   SendToCaller(node, "\b \b");
   StepBackLocal(node);
@@ -45,12 +55,20 @@ void TypeCharacter(LineEditorState& editor, char c) {
   Node& node = editor.node;
   if (editor.wrapColumn != 0 && node.screen().Column() == editor.wrapColumn) Wrap(editor);
   if (c == keys::kEnter) {
-    if (!HasRoom(editor, 2)) return;
-    Text(editor) += "\r\n";
+    // Enter always ends the screen line; only the text may have no room for it.
+    if (HasRoom(editor, 2)) {
+      Text(editor) += "\r\n";
+      LineEnd(node);
+      return;
+    }
     LineEnd(node);
+    SayFull(editor, true);
     return;
   }
-  if (!HasRoom(editor, 1)) return;
+  if (!HasRoom(editor, 1)) {
+    SayFull(editor, false);
+    return;
+  }
   // The record mark would end the stored message here; a look-alike takes its place.
   if (c == kRecordEnd) c = kRecordEndStandIn;
   Text(editor) += c;
@@ -184,9 +202,12 @@ void Wrap(LineEditorState& editor) {
     }
   for (size_t i = 0; i < visible; ++i) EraseOne(node);
   LineEnd(node);
-  node.call.noLineEnd = true;
-  PrintCoded(node, carried);
-  node.call.noLineEnd = false;
+  // An empty text would be printed as a line end of its own.
+  if (!carried.empty()) {
+    node.call.noLineEnd = true;
+    PrintCoded(node, carried);
+    node.call.noLineEnd = false;
+  }
   text += "\r\n" + carried;
 }
 

@@ -1,5 +1,7 @@
 #include "files/file_listing.h"
 
+#include <filesystem>
+
 #include "data/file_areas.h"
 #include "files/area_choice.h"
 #include "files/file_pages.h"
@@ -163,7 +165,12 @@ void ViewArchive(Node& node) {
     node.WriteLog("Viewed Archive [" + entry + "]");
     ProgramContext context = MakeProgramContext(node);
     context.talksText = true;  // a listing: a UTF-8 caller gets it translated
-    RunProgram(context, {viewer, *file}, call.localMode ? nullptr : &node.line);
+    // Started beside the archive with its plain name, the listing shows the caller no path
+    // of the server's.
+    const std::filesystem::path archive = std::filesystem::absolute(*file);
+    context.startDir = archive.parent_path().string();
+    RunProgram(context, {viewer, archive.filename().string()},
+               call.localMode ? nullptr : &node.line);
     CheckCarrier(node);
   }
   LineEnd(node);

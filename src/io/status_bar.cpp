@@ -9,7 +9,6 @@ namespace tolvan {
 namespace {
 
 constexpr int kRow = 25;
-constexpr int kBlanks = 77;
 constexpr int kChatColumn = 74;
 constexpr int kModes = 4;
 constexpr int kForeground = 15;
@@ -71,7 +70,9 @@ void DrawStatusBar(Node& node) {
   const int background = screen.Background();
   screen.SetForeground(kForeground);
   screen.SetBackground(kBackground);
-  WriteOnRow(screen, 1, std::string(kBlanks, ' '));
+  // The whole row: "[Chat!]" reaches column 80, and a mode that does not show it (or a chat
+  // that has started) must not leave its tail behind.
+  WriteOnRow(screen, 1, std::string(ScreenModel::kCols, ' '));
   WriteOnRow(screen, 1, ModeText(node));
   bool showsChat = node.call.statusBarMode == 0 || node.call.statusBarMode == 1;
   if (showsChat && node.call.chatRequested) WriteOnRow(screen, kChatColumn, "[Chat!]");

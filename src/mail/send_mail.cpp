@@ -47,10 +47,6 @@ void SendMail(Node& node, const std::string& addressee) {
     SetColour(node, "31");
     LineEnd(node);
     PrintPlain(node, "Bad Username!");
-    if (call.pagerOffFlow) {
-      call.pagerOffFlow = false;  // the pager flow does not resume to clear it
-      throw Enter{Place::MainMenu};
-    }
     if (!ReturnsToCaller(call)) throw Enter{Place::MainMenu};
     return;
   }
@@ -81,8 +77,13 @@ void SendMailCommand(Node& node) {
   SendMail(node, ProperCase(typed));
 }
 
+// A board whose sysop has named no account sysopName still has the sysop's own first
+// account, user 1; user 1 itself is not sent its own note.
 void NoteToSysop(Node& node) {
-  SendMail(node, node.identity().sysopName);
+  const std::string& sysopName = node.identity().sysopName;
+  auto account = FindUser(node, sysopName);
+  const bool named = account && account->number > 0;
+  SendMail(node, named || node.call.userNumber == 1 ? sysopName : "1");
 }
 
 void NewUserNote(Node& node) {

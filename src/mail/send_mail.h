@@ -15,7 +15,7 @@ void SendMail(Node& node, const std::string& addressee);
 
 // E: asks for the name first.
 void SendMailCommand(Node& node);
-// N, the matrix and the pager: a mail to sysopName.
+// N, the matrix and the pager: a mail to the account named sysopName, else to user 1.
 void NoteToSysop(Node& node);
 // After FEEDBACK: the new user's note to sysopName; returns into the log-on.
 void NewUserNote(Node& node);

@@ -24,8 +24,10 @@ void EnterMenuState(Node& node) {
   call.inAutoMsgMenu = false;
 }
 
+// The empty line before the prompt is PrintPlain's: a flow that cleared the screen with
+// noLineEnd left set (a mail just sent) has the prompt on the screen's first row.
 char ReadCommandKey(Node& node) {
-  LineEnd(node);
+  PrintPlain(node, "");
   node.call.noLineEnd = true;
   PrintCoded(node, node.special.Text(17));
   ReadKey(node);

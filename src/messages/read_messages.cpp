@@ -25,6 +25,16 @@ void NoteDamage(ReaderSession& s) {
                   ".dat At Byte " + std::to_string(*s.view.DamagedAt()) + " [!]");
 }
 
+// Another node may post while the caller reads: the count shown follows the open base
+// once it holds more records than the index said at entry.
+void FollowTheBase(ReaderSession& s) {
+  MessageState& m = s.node.call.messages;
+  const int records = static_cast<int>(s.view.Count());
+  if (records <= m.messageCount) return;
+  m.messageCount = records;
+  m.messageCountText = NumberText(records);
+}
+
 [[noreturn]] void ToMessageMenu(Node& node) {
   node.call.inMessageMenu = true;
   throw Enter{Place::MessageMenu};
@@ -123,6 +133,7 @@ std::optional<size_t> AskSkip(ReaderSession& s) {
   node.call.noLineEnd = false;
   s.view.Refresh();
   NoteDamage(s);
+  FollowTheBase(s);
   if (n >= 1 && n <= static_cast<double>(s.view.Count()) + 1) return static_cast<size_t>(n) - 1;
   SetColour(node, "34");
   PrintCoded(node, " |7[|6No Match! Going To #1|7]");
@@ -142,6 +153,7 @@ ReadEnd ReadFrom(ReaderSession& s, size_t first, std::optional<std::string> skip
   for (;;) {
     if (!s.view.Refresh()) return EndOfMessages(s);
     NoteDamage(s);
+    FollowTheBase(s);
     if (skipTarget) {
       node.call.noLineEnd = true;
       PrintCoded(node, "|3");

@@ -51,6 +51,7 @@ void StepBaseDown(Node& node) {
       return;
     }
   }
+  LineEnd(node);
   PrintCoded(node, "|6[|4Lowest Base!|6]");
 }
 

@@ -18,6 +18,8 @@ namespace {
 
 // Long enough for the rest of a function key's sequence, short enough for a lone Escape.
 constexpr int kEscapeDelayMs = 25;
+// Longer than any key's sequence; a run past it is noise and is dropped.
+constexpr size_t kLongestSequence = 16;
 
 class CursesConsole final : public Console {
  public:
@@ -35,6 +37,7 @@ class CursesConsole final : public Console {
 
  private:
   void Draw();
+  std::string AfterEscape();
   SCREEN* term_;
   ColourDepth depth_;
   bool unicode_;
@@ -91,9 +94,39 @@ std::string CursesConsole::ReadKey() {
       Refresh();
       continue;
     }
+    if (kind == OK && code == static_cast<wint_t>(keys::kEscape)) {
+      std::string key = AfterEscape();
+      if (!key.empty()) return key;
+      continue;
+    }
     std::string key = DecodeKey(kind == KEY_CODE_YES, static_cast<uint32_t>(code), unicode_);
     if (!key.empty()) return key;
   }
+}
+
+// curses hands over an ESC on its own when what followed it is no sequence of the terminfo
+// entry (tmux and screen send Home as ESC [ 1 ~ under TERM=xterm-256color). The bytes that
+// came with it are already waiting: an ESC with a sequence behind it is never the Escape
+// key. Any other key right behind it (Escape, then Enter) is left for the next read.
+std::string CursesConsole::AfterEscape() {
+  wint_t code = 0;
+  const int kind = get_wch(&code);
+  const std::string escape(1, keys::kEscape);
+  if (kind == ERR) return escape;
+  if (kind == KEY_CODE_YES) {
+    ungetch(static_cast<int>(code));
+    return escape;
+  }
+  if (code != '[' && code != 'O') {
+    unget_wch(static_cast<wchar_t>(code));
+    return escape;
+  }
+  std::string sequence(1, static_cast<char>(code));
+  while (!EscapeSequenceComplete(sequence) && sequence.size() < kLongestSequence) {
+    if (get_wch(&code) != OK || code > 0x7F) return "";  // cut short: dropped
+    sequence += static_cast<char>(code);
+  }
+  return DecodeEscapeSequence(sequence);
 }
 
 void CursesConsole::Suspend() {

@@ -51,7 +51,56 @@ std::string KeyCode(uint32_t code) {
   }
 }
 
+// The key a sequence's final letter names, whatever modifier parameters came before it.
+std::string LetterKey(char final) {
+  switch (final) {
+    case 'A':
+      return keys::kUp;
+    case 'B':
+      return keys::kDown;
+    case 'C':
+      return keys::kRight;
+    case 'D':
+      return keys::kLeft;
+    case 'H':
+      return keys::kHome;
+    case 'F':
+      return keys::kEnd;
+    default:
+      return "";
+  }
+}
+
+// ESC [ n ~ : 1 and 7 are Home, 4 and 8 End (VT220, rxvt); 5 and 6 the page keys.
+std::string TildeKey(std::string_view params) {
+  std::string_view first = params.substr(0, params.find(';'));
+  if (first == "1" || first == "7") return keys::kHome;
+  if (first == "4" || first == "8") return keys::kEnd;
+  if (first == "5") return keys::kPageUp;
+  if (first == "6") return keys::kPageDown;
+  return "";
+}
+
 }  // namespace
+
+bool EscapeSequenceComplete(std::string_view s) {
+  if (s.empty()) return false;
+  if (s[0] != '[' && s[0] != 'O') return true;  // an Alt chord: nothing more belongs to it
+  if (s.size() < 2) return false;
+  if (s[0] == 'O') return true;
+  const unsigned char last = static_cast<unsigned char>(s.back());
+  return last >= 0x40 && last <= 0x7E;
+}
+
+std::string DecodeEscapeSequence(std::string_view s) {
+  if (!EscapeSequenceComplete(s)) return "";
+  if (s[0] == 'O') return s.size() == 2 ? LetterKey(s[1]) : "";
+  if (s[0] != '[') return "";
+  const char final = s.back();
+  const std::string_view params = s.substr(1, s.size() - 2);
+  if (final == '~') return TildeKey(params);
+  return LetterKey(final);
+}
 
 std::string DecodeKey(bool isKeyCode, uint32_t code, bool unicode) {
   if (isKeyCode) return KeyCode(code);

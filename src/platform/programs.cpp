@@ -103,12 +103,13 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
   return pointers;
 }
 
-// Starts the program in homeDir with none of the node's other descriptors.
+// Starts the program in homeDir (or startDir) with none of the node's other descriptors.
 std::optional<pid_t> Spawn(const ProgramContext& ctx, const Launch& launch) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   Redirect(actions, launch);
-  if (!ctx.homeDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, ctx.homeDir.c_str());
+  const std::string& start = ctx.startDir.empty() ? ctx.homeDir : ctx.startDir;
+  if (!start.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);

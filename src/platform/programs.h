@@ -15,6 +15,7 @@ namespace tolvan {
 
 struct ProgramContext {
   std::string homeDir;  // working directory restored afterwards; bin/ lives here
+  std::string startDir;  // where the program starts when not in homeDir
   std::string node;     // node number
   std::string port;     // port name, e.g. COM1
   std::string speed;    // connect speed text

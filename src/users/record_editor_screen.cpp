@@ -54,7 +54,11 @@ void EditRecordField(Node& node, const UserField& f) {
   SetInputMode(node, f);
   node.call.lineBuffer = value;
   ReadLineKeep(node);
-  if (!node.call.lineBuffer.empty()) value = node.call.lineBuffer;
+  // A level that is no number from 1 to 99 would pass every level check (and skip the
+  // system password): the old level stays.
+  const bool refused = f.field == &UserRecord::securityLevel &&
+                       !IsSecurityLevel(node.call.lineBuffer);
+  if (!node.call.lineBuffer.empty() && !refused) value = node.call.lineBuffer;
   if (f.field == &UserRecord::screenSize && value != "80" && value != "40") value = "80";
   if (f.field == &UserRecord::ibmGraphics) {
     if (value != "Yes" && value != "No") value = "Yes";

@@ -49,4 +49,11 @@ const UserField* FindUserField(std::span<const UserField> fields, char key) {
   return nullptr;
 }
 
+bool IsSecurityLevel(std::string_view text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != text.npos)
+    return false;
+  const int level = std::stoi(std::string(text));
+  return level >= 1 && level <= 99;
+}
+
 }  // namespace tolvan

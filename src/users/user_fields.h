@@ -4,6 +4,7 @@
 // E (the security level) only the sysop's.
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "node/user_record.h"
 
@@ -26,5 +27,8 @@ std::span<const UserField> PersonalUserFields();                              //
 const UserField* FindUserField(std::span<const UserField> fields, char key);  // either case
 
 constexpr int kUserFieldValueColumn = 28;
+
+// A security level as the sysop may type it: a whole number from 1 to 99, digits only.
+bool IsSecurityLevel(std::string_view text);
 
 }  // namespace tolvan

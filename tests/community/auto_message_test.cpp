@@ -47,6 +47,16 @@ TEST_F(AutoMessageTest, ShowsWriterAndLinesInTheFrameThenWaitsForAKey) {
   EXPECT_EQ(t.dir.Read("node1.log"), "[|] Read Auto-Message [|]\r\n");
 }
 
+// The box is drawn with cursor positions, which a caller without ANSI does not get.
+TEST_F(AutoMessageTest, APlainCallerGetsTheWriterAndTheLinesOneToALine) {
+  t.node.call.ansi = false;
+  t.dir.Write("text/auto.msg", "Ann Writer\r\nFirst line\r\rThird |3line\r\r\n");
+  t.line.Feed(" ");
+  ShowAutoMessage(t.node);
+  EXPECT_EQ(t.Sent(), "\r\nAutoMessage From Ann Writer\r\nFirst line\r\n\r\nThird line\r\n"
+                      "[Hit A Key]" + std::string(17, ' '));
+}
+
 TEST_F(AutoMessageTest, MissingMessageSaysSoAndStillWaitsDuringTheLogon) {
   t.node.call.ansi = false;
   t.line.Feed(" ");

@@ -22,7 +22,8 @@ const std::string kTop = "\xda" + std::string(30, '\xc4') + "\xc2" + std::string
 const std::string kBottom = "\xc0" + std::string(30, '\xc4') + "\xc1" + std::string(29, '\xc4') +
                             "\xc1" + std::string(8, '\xc4') + "\xd9\r\n";
 
-TEST(WhosOnlineTest, ListsNodesUpToTheFirstMissingStatusFile) {
+// An idle node has no status file; the nodes above it are listed all the same.
+TEST(WhosOnlineTest, ListsEveryNodeThatHasACaller) {
   struct Case {
     const char* name;
     std::vector<int> busy;
@@ -32,8 +33,11 @@ TEST(WhosOnlineTest, ListsNodesUpToTheFirstMissingStatusFile) {
       {"nodes 1 and 2",
        {1, 2},
        Entry("1", "Ann Caller", "Oslo, NO", "2400") + Entry("2", "Node Two", "City 2", "9600")},
-      {"gap after 1", {1, 3}, Entry("1", "Ann Caller", "Oslo, NO", "2400")},
-      {"node 1 idle", {2}, ""},
+      {"gap after 1",
+       {1, 3},
+       Entry("1", "Ann Caller", "Oslo, NO", "2400") + Entry("3", "X", "Y", "300")},
+      {"node 1 idle", {2}, Entry("2", "Node Two", "City 2", "9600")},
+      {"nobody", {}, ""},
   };
   for (const Case& c : cases) {
     TestNode t;

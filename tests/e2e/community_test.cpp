@@ -125,8 +125,10 @@ TEST(Community, WhatOneCallerLeavesTheNextOneSees) {
   ASSERT_TRUE(ann.WaitFor(kMainPrompt));
   ASSERT_TRUE(LogOffFromMainMenu(ann));
 
-  // The next caller, with the bulletins at log-on
+  // The next caller, with the bulletins at log-on. Ann's application note went to Bob, the
+  // board's first account; his mailbox is not what this call is about.
   board.SetConfigLine("tolvan.cnf", kBulletinsLine, "Yes");
+  RemoveFile(board.Path("user/1.eml"));
   TestCaller next(board.Port(), {.connectTimeoutMs = 15000});
   ASSERT_TRUE(PassBanner(next) && PassDetection(next));
   ASSERT_TRUE(LineAt(next, "[Name/User #]", "Bob Writer") && LineAt(next, "[Password]", "SECRET7"));

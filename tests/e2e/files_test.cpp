@@ -95,6 +95,9 @@ TEST_F(FileSection, ListsTheAreaAndDownloadsSinglyAndInABatch) {
   ASSERT_TRUE(Line("Archive Filename", "tolvan.zip"));
   ASSERT_TRUE(caller->WaitFor("Length"));
   ASSERT_TRUE(caller->WaitFor(kFilePrompt));
+  // The listing names the archive, not where the server keeps it.
+  EXPECT_TRUE(Contains(caller->Transcript(), "Archive:  TOLVAN.ZIP\r\n"));
+  EXPECT_FALSE(Contains(caller->Transcript(), board.Dir())) << board.Dir();
 
   // One file with Zmodem.
   caller->Type("d");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,9 @@ TEST(Mail, AnAnswerWithItsQuoteReachesTheSender) {
   TestBoard board;
   board.StartNode({"NODE1"});
   for (const char* name : {"Ann Able", "Bob Baker"}) SignUp(board, name);
+  // Bob's application note went to Ann, the first account (the board has no Sysop): only
+  // the answer is looked at here.
+  std::filesystem::remove(board.Path("user/1.eml"));
   {
     auto ann = Call(board);
     ASSERT_TRUE(ann && LogOn(*ann, "Ann Able", kPassword));
@@ -235,6 +239,46 @@ TEST(Mail, TheNewUsersNoteAndNLandInTheSysopsMailbox) {
   EXPECT_EQ(sysops[1].text, "I found you through a friend.\r\n\r\n");
   EXPECT_EQ(sysops[2].title, "Thanks");
   EXPECT_EQ(board.Read("user/2.eml"), "");  // nothing for Nora herself
+}
+
+// A fresh demo board has no account named Sysop: the notes go to user 1, the board's first
+// account. A page while the sysop is away goes back to the message menu it came from, and
+// after a mail the main menu's prompt stands on the cleared screen's first row.
+TEST(Mail, OnAFreshBoardTheNotesReachTheFirstAccount) {
+  TestBoard board;
+  board.Write("data/chatstat.dat", "No\r\n");
+  board.StartNode({"NODE1"});
+  SignUp(board, "Sam Owner");
+  auto nora = Call(board);
+  ASSERT_TRUE(nora);
+  ASSERT_TRUE(Apply(*nora, Applicant{.name = "Nora New", .password = kPassword}));
+  ASSERT_TRUE(nora->WaitFor("Press Any Key..."));
+  nora->Type("x");
+  ASSERT_TRUE(PassPause(*nora));  // FEEDBACK
+  ASSERT_TRUE(WriteFullScreen(*nora, "Hello", {"A new member."}));
+  ASSERT_TRUE(ReachMainMenu(*nora, false));
+
+  nora->Type("n");
+  ASSERT_TRUE(nora->WaitFor("Note To SysOp"));
+  ASSERT_TRUE(WriteFullScreen(*nora, "Thanks", {"Nice board!"}));
+  ASSERT_TRUE(nora->WaitFor(kMainPrompt));
+  EXPECT_TRUE(Contains(nora->Row(1), kMainPrompt)) << nora->Screen().Text();
+
+  nora->Type("m");
+  ASSERT_TRUE(nora->WaitFor("Msg Menu/?=Help"));
+  nora->Type("c");
+  ASSERT_TRUE(nora->WaitFor("Email? ["));
+  nora->Type("y");
+  ASSERT_TRUE(WriteFullScreen(*nora, "Paged", {"You were away."}));
+  ASSERT_TRUE(nora->WaitFor("Msg Menu/?=Help"));
+  EXPECT_FALSE(Contains(nora->Transcript(), "Bad Username!"));
+
+  std::vector<MailRecord> owners = Mailbox(board, 1);
+  ASSERT_EQ(owners.size(), 3u);
+  EXPECT_EQ(owners[0].title, "Hello");
+  EXPECT_EQ(owners[1].title, "Thanks");
+  EXPECT_EQ(owners[2].title, "Paged");
+  EXPECT_EQ(owners[2].from, "Nora New");
 }
 
 TEST(Mail, TwoNodesMailingOneUserAtOnceBothArrive) {

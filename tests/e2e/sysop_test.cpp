@@ -185,6 +185,25 @@ TEST_F(SysopConsole, F8ChangesTheLevelAndF2F3TheMinutes) {
   EXPECT_EQ(minutes(after), minutes(before) + 5) << before << "\n" << after;
 }
 
+// "[Chat!]" after a refused page reaches column 80: the key help of mode 2 leaves none of it.
+TEST_F(SysopConsole, TheChatMarkLeavesNothingBehindWhenTheBarChangesMode) {
+  board.Write("data/chatstat.dat", "No\r\n");
+  StartCall();
+  caller->Type("c");
+  ASSERT_TRUE(caller->WaitFor("Email? ["));
+  caller->Type("n");
+  ASSERT_TRUE(caller->WaitFor(kMainPrompt));
+  ASSERT_TRUE(ConsoleShows("[Chat!]"));
+  tmux->SendKeys("F4");
+  tmux->SendKeys("F4");
+  ASSERT_TRUE(ConsoleShows("[10]Chat"));
+  std::string screen = tmux->Capture();
+  size_t start = 0;
+  for (int row = 1; row < 25; ++row) start = screen.find('\n', start) + 1;
+  const std::string bar = screen.substr(start, screen.find('\n', start) - start);
+  EXPECT_EQ(bar.substr(bar.find_last_not_of(' ') - 7), "[10]Chat") << bar;
+}
+
 TEST_F(SysopConsole, F10ChatCarriesLinesBothWays) {
   StartCall();
   tmux->SendKeys("F10");

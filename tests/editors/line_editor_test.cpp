@@ -61,6 +61,29 @@ TEST_F(LineEditorTest, WrapsTheWordAtTheLineLimit) {
   }
 }
 
+// The space that reaches the wrap column is the line break: the caller's screen gets one
+// line end for it, as the text does.
+TEST_F(LineEditorTest, ASpaceAtTheWrapColumnBreaksTheLineOnce) {
+  const std::string x76(76, 'x');
+  EXPECT_EQ(Edit("t\r" + x76 + " z\r/s"), x76 + "\r\nz\r\n");
+  EXPECT_NE(t.Sent().find(x76 + " \r\nz\r\n"), std::string::npos) << t.Sent();
+}
+
+// At the size cap typed keys are refused with a bell, but Enter still reaches column 1,
+// where "/" ends the message.
+TEST_F(LineEditorTest, AFullTextCanStillBeEndedWithASlash) {
+  t.node.user.screenSize = "";
+  const std::string before(60000 - 12, 'x');
+  t.node.call.messages.composeText = before;
+  EXPECT_NO_THROW(Edit("t\r0123456789abcdef\r/s"));
+  EXPECT_EQ(t.node.call.messages.composeText, before + "0123456789ab");
+  EXPECT_TRUE(t.node.call.messages.indexBumpPending);
+  const std::string sent = t.Sent();
+  EXPECT_NE(sent.find("0123456789ab\a\a\a\a\r\n\a[Message Full] Type / To Save It\r\n"),
+            std::string::npos)
+      << sent.substr(sent.size() - 200);
+}
+
 TEST_F(LineEditorTest, TheCarriedWordStartsTheNewScreenLine) {
   Edit("t\r" + std::string(60, 'x') + " " + std::string(16, 'y') + "\r/s");
   std::string screen = t.Local();

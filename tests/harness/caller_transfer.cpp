@@ -32,6 +32,23 @@ int Kill(pid_t pid) {
   return -1;
 }
 
+// What the program wrote just before it ended and the loop has not read yet: a Zmodem
+// sender's closing "OO", without which the node's receiver waits out its retries.
+std::string LastOutput(int program) {
+  std::string rest;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = read(program, buffer, sizeof buffer);
+    if (n > 0) {
+      rest.append(buffer, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return rest;
+    }
+  }
+}
+
 }  // namespace
 
 int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::string& dir,
@@ -58,7 +75,10 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
   bool programOpen = true;
   for (;;) {
     status = Reaped(pid);
-    if (status >= 0) break;
+    if (status >= 0) {
+      if (programOpen) codec_.Send(LastOutput(program));
+      break;
+    }
     if (MonotonicMs() > deadline) {
       status = Kill(pid);
       break;

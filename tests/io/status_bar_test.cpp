@@ -61,6 +61,27 @@ TEST(StatusBar, ChatRequestShowsInTheCallerModes) {
   }
 }
 
+// "[Chat!]" ends in column 80: nothing of it may stay once the bar no longer shows it.
+TEST(StatusBar, TheChatMarkLeavesNothingBehind) {
+  const std::string keyHelp =
+      "[1]SysOp [2]+5 [3]-5 [4]Tggle [5]Kick [6]Chat On/Off [8]Edit [9]DOS [10]Chat";
+  TestNode t;
+  t.node.call.chatRequested = true;
+  DrawStatusBar(t.node);
+  for (int mode : {1, 2}) {
+    CycleStatusBarMode(t.node);
+    DrawStatusBar(t.node);
+    ASSERT_EQ(t.node.call.statusBarMode, mode);
+  }
+  EXPECT_EQ(t.console.screen.RowText(25), keyHelp);
+  t.node.call.statusBarMode = 0;
+  DrawStatusBar(t.node);
+  t.node.call.chatRequested = false;
+  DrawStatusBar(t.node);
+  EXPECT_EQ(t.console.screen.RowText(25).find("t!]"), std::string::npos);
+  EXPECT_EQ(t.console.screen.Row(), 1);
+}
+
 TEST(StatusBar, LeavesTheCursorAndColoursAlone) {
   TestNode t;
   ScreenModel& screen = t.console.screen;

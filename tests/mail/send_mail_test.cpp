@@ -134,15 +134,13 @@ TEST_F(SendMailTest, TheFlowsThatStartANoteGetControlBack) {
       {"matrix, sysop found", &CallState::inMatrix, "Sysop", "returned"},
       {"matrix, sysop missing", &CallState::inMatrix, "Nobody", "returned"},
       {"pager, sysop found", &CallState::pagerOffFlow, "Sysop", "returned"},
-      {"pager, sysop missing", &CallState::pagerOffFlow, "Nobody", "main menu"},
+      // The pager goes back to the menu the page came from.
+      {"pager, sysop missing", &CallState::pagerOffFlow, "Nobody", "returned"},
   };
   for (const Case& c : cases) {
     t.node.call.*c.flag = true;
     if (std::string(c.addressee) == "Sysop") keys.Add(Compose(c.what));
     EXPECT_EQ(Outcome([&] { SendMail(t.node, c.addressee); }), c.outcome) << c.what;
-    if (std::string(c.outcome) == "main menu") {
-      EXPECT_FALSE(t.node.call.*c.flag) << c.what;
-    }
     t.node.call.*c.flag = false;
   }
   auto box = Box(3);
@@ -160,6 +158,26 @@ TEST_F(SendMailTest, NotesToTheSysop) {
   ASSERT_TRUE(box);
   ASSERT_EQ(box->mails.size(), 2u);
   EXPECT_EQ(box->mails[1].text, "from a new user\r\n\r\n");
+}
+
+// Without an account of the sysop's name the note goes to user 1, the board's first
+// account; user 1 is not sent a note of its own.
+TEST_F(SendMailTest, WithoutTheSysopsAccountTheNoteGoesToUserOne) {
+  t.node.settings.identity.sysopName = "Nobody Here";
+  t.node.call.userNumber = 2;
+  t.node.user.userName = "Bob Jones";
+  keys.Add(Compose("to the first account"));
+  EXPECT_EQ(Outcome([&] { NoteToSysop(t.node); }), "main menu");
+  auto box = Box(1);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->mails.size(), 1u);
+  EXPECT_EQ(box->mails[0].from, "Bob Jones");
+
+  t.node.call.userNumber = 1;
+  t.node.user.userName = "Ann Lee";
+  EXPECT_EQ(Outcome([&] { NoteToSysop(t.node); }), "main menu");
+  EXPECT_TRUE(Contains(t.Sent(), "Bad Username!"));
+  EXPECT_EQ(Box(1)->mails.size(), 1u);
 }
 
 TEST_F(SendMailTest, AFrontDoorNoteCannotPassForAMembersMail) {

@@ -88,6 +88,33 @@ TEST_F(MessageAreaTest, PlainReaderShowsHeaderCodesAndNulsThenQuits) {
   EXPECT_TRUE(Has(sent, "Quit\r\n\r\n\r\n")) << sent;  // the reader's, then the menu's lines
 }
 
+// Another node posts while the caller reads: the count follows the base.
+TEST_F(MessageAreaTest, TheCountShownFollowsPostsMadeMeanwhile) {
+  int step = 0;
+  t.line.onIdle = [&] {
+    switch (step++) {
+      case 0:
+        return t.line.Feed("r");
+      case 1:
+        AppendRecord(t.dir.path() + "/msgs/general.dat",
+                     Message(3, "Third", "03-05-2026", "meanwhile") +
+                         Message(4, "Fourth", "03-05-2026", "meanwhile"));
+        t.dir.Write("msgs/general.idx", " 4 \r\n");
+        return t.line.Feed("n");
+      case 2:
+      case 3:
+        return t.line.Feed("n");
+      default:
+        throw OutOfKeys{};
+    }
+  };
+  EXPECT_THROW(RunCall(t.node, Place::MessageMenu), OutOfKeys);
+  const std::string sent = t.Sent();
+  EXPECT_TRUE(Has(sent, " Post Number 1 Of 2\r\n")) << sent;
+  EXPECT_TRUE(Has(sent, " Post Number 2 Of 4\r\n")) << sent;
+  EXPECT_TRUE(Has(sent, " Post Number 4 Of 4\r\n")) << sent;
+}
+
 TEST_F(MessageAreaTest, AnsiTextPausesAtRow20AndSpaceStopsIt) {
   std::string longText;
   for (int i = 1; i <= 30; ++i) longText += "line " + std::to_string(i) + "\r\n";
@@ -136,6 +163,16 @@ TEST_F(MessageAreaTest, LevelsHideBasesFromTheListAndTheSteps) {
   EXPECT_TRUE(Has(sent, "Down Area\r\n\r\n\r\n[ 2 Msgs ] <General>"));
   EXPECT_TRUE(Has(sent, "Down Area\r\n\r\n[Lowest Base!]"));
   EXPECT_TRUE(Has(t.dir.Read("node1.log"), "-)(- Changed To General -)(-"));
+}
+
+TEST_F(MessageAreaTest, LowestBaseStandsOnItsOwnLineWhenEveryLowerBaseIsClosed) {
+  t.node.call.securityLevel = 50;  // 1 is open to everyone: close it here
+  std::string bases = kBases;
+  bases.replace(bases.find("general\r\n0\r\n"), 12, "general\r\n90\r\n");
+  t.dir.Write("bases.dat", bases);
+  std::string sent = Run({"a", "3", "\r", "[", "q"});
+  EXPECT_TRUE(Has(sent, "Down Area\r\n\r\n[Lowest Base!]")) << sent;
+  EXPECT_TRUE(Has(sent, "<Open Three>"));
 }
 
 TEST_F(MessageAreaTest, ABaseWithoutIndexSaysSoAndTheFirstPostCreatesIt) {

@@ -114,6 +114,24 @@ TEST(KeyDecoder, TerminalKeysBecomeSystemKeys) {
   }
 }
 
+// What follows an ESC that the terminfo entry did not know: Home and End in every common
+// form, the arrows; anything else is dropped, and only whole sequences count.
+TEST(KeyDecoder, EscapeSequencesOutsideTheTerminfoEntry) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1~", keys::kHome},   {"[4~", keys::kEnd}, {"[H", keys::kHome},  {"[F", keys::kEnd},
+      {"OH", keys::kHome},    {"OF", keys::kEnd},  {"[7~", keys::kHome}, {"[8~", keys::kEnd},
+      {"[1;5H", keys::kHome}, {"[A", keys::kUp},   {"OD", keys::kLeft},  {"[5~", keys::kPageUp},
+      {"[2~", ""},            {"[3~", ""},         {"[23~", ""},         {"[15;2~", ""},
+      {"[Z", ""},             {"x", ""},           {"[1", ""},           {"O", ""},
+  };
+  for (const auto& [sequence, key] : cases)
+    EXPECT_EQ(DecodeEscapeSequence(sequence), key) << sequence;
+  for (const char* whole : {"[1~", "[H", "OF", "[23~", "x"})
+    EXPECT_TRUE(EscapeSequenceComplete(whole)) << whole;
+  for (const char* part : {"", "[", "[1", "[15;", "O"})
+    EXPECT_FALSE(EscapeSequenceComplete(part)) << part;
+}
+
 TEST(CursesConsoleColours, PcColoursOnEachKindOfTerminal) {
   const int curses[] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -208,6 +226,18 @@ TEST_P(TerminalConsole, KeysArriveAsSystemKeys) {
   }
   tmux_->SendText("xé");
   EXPECT_TRUE(tmux_->WaitFor(expected + " 78 82")) << tmux_->Capture();
+}
+
+// tmux sends Home and End as ESC [ 1 ~ and ESC [ 4 ~ whatever the terminfo entry lists; keys
+// the system has no use for are dropped, never taken for Escape.
+TEST_P(TerminalConsole, KeysOutsideTheTerminfoEntryAreNeverEscape) {
+  for (const char* name : {"Home", "End", "IC", "DC", "F11", "F12"}) tmux_->SendKeys(name);
+  tmux_->SendText("a");
+  EXPECT_TRUE(tmux_->WaitFor("keys: 00 47 00 4F 61\n")) << tmux_->Capture();
+  // Escape with another key right behind it stays Escape, and the key follows.
+  tmux_->SendKeys("Escape");
+  tmux_->SendKeys("Enter");
+  EXPECT_TRUE(tmux_->WaitFor("keys: 00 47 00 4F 61 1B 0D\n")) << tmux_->Capture();
 }
 
 TEST_P(TerminalConsole, SurvivesResizeAndSuspendAndEndsCleanly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "mail/send_mail.h"
 #include "platform/console.h"
 #include "sysop/page_sysop.h"
 #include "sysop/sysop_bench.h"
@@ -47,6 +48,20 @@ TEST(PageSysop, WhileTheSysopIsAwayTheCallerIsOfferedANote) {
     EXPECT_TRUE(Has(b.Log(), "[ Paging SysOp - < Pager Turned Off > ]\r\n"));
     EXPECT_TRUE(Has(b.Local(), "Leave Sysop Email? [Y/n]"));
   }
+}
+
+// With no account to take the note ("Bad Username!") the page still goes back to the menu
+// it came from.
+TEST(PageSysop, ANoteWithNoAccountToTakeItStillReturnsToTheMenu) {
+  SysopBench b;
+  b.node.settings.identity.sysopName = "Nobody Here";  // and the caller is user 1
+  b.node.hooks.noteToSysop = NoteToSysop;
+  b.node.call.sysopAvailable = false;
+  b.node.call.inFileMenu = true;
+  b.CallerTypes("y");
+  EXPECT_EQ(Page(b), Place::FileMenu);
+  EXPECT_TRUE(Has(b.Sent(), "Bad Username!"));
+  EXPECT_FALSE(b.node.call.pagerOffFlow);
 }
 
 TEST(PageSysop, TheFourthPageOfACallDoesNotRing) {

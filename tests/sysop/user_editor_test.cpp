@@ -26,6 +26,18 @@ TEST(UserEditor, EditsFieldsInPlaceAndNormalisesScreenSizeAndGraphics) {
   EXPECT_TRUE(Has(b.Sent(), "Welcome Back, "));
 }
 
+TEST(UserEditor, TheLevelTakesOnlyWholeNumbersFrom1To99) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"AB", "99"}, {"0", "99"}, {"-1", "99"}, {"1.", "99"}, {" 5", "99"}, {"1", "1"}, {"42", "42"},
+  };
+  for (const auto& [typed, stored] : cases) {
+    SysopBench b;
+    b.CallerTypes("e\b\b" + typed + "\rq");
+    UserEditor(b.node);
+    EXPECT_EQ(b.RecordLine(1, 14), stored) << typed;
+  }
+}
+
 TEST(UserEditor, APasswordIsStoredAsTheHashAndNeverShown) {
   SysopBench b;
   b.CallerTypes("cnewpass\rq");

@@ -151,6 +151,15 @@ async function fullCall(page) {
   await key("[Choice]:", "q");
   await key("Press Any Key...", "x");
   await key("Press Any Key", "x");  // FEEDBACK
+  // The new member's note to the sysop, who is the board's first account here.
+  await key("Use The Full-Screen Editor?", "y");
+  await answer("Please Enter The [", "Hello");
+  await waitFor("For Menu!");
+  await page.keyboard.type("Hello from the browser");
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Escape");
+  await key("Options", "s");
+  await waitFor("Saving Your Message");
   await key("Press Any Key", "x");  // LOGON
   await waitFor("Logging You In");
   await key("Press Any Key", "x");
