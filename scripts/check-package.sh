@@ -23,7 +23,9 @@ files="./usr/bin/tolvan
 ./usr/share/tolvan/board/TEXT/src/WELCOME.txt
 ./usr/bin/tolvan-screens
 ./usr/share/tolvan/board/bin/LOGOFF
-./usr/share/tolvan/board/bin/zmodem-d"
+./usr/share/tolvan/board/bin/zmodem-d
+./usr/share/tolvan/fail2ban/filter.d/tolvan.conf
+./usr/share/tolvan/fail2ban/jail.d/tolvan.conf"
 if [ -d "$root/tools/arealist" ]; then
   files="$files
 ./usr/bin/arealist"

@@ -37,6 +37,9 @@ seed() {
       printf ' 1 \r\nJANE DOE\r\nEveryone\r\nNew User\r\nHello\r\n01-02-2026\r\n10:11:12\r\nHi all\r\n|3Bye\r\n\247\r\n 2 \r\nBOB\r\nJANE DOE\r\nx\r\nRe: Hello\r\n01-03-2026\r\n09:00:00\r\nThanks\r\n\247\r\n' >"$dir/base" ;;
     mailbox)
       printf 'JANE DOE\r\nNew User\r\nLunch\r\n01-02-2026\r\n10:11:12\r\nAt noon?\r\n\247\r\nBOB\r\nx\r\nRe\r\n01-02-2026\r\n11:00:00\r\nYes\r\n\247\r\n' >"$dir/box" ;;
+    http_request)
+      printf 'GET /ws HTTP/1.1\r\nHost: bbs:8080\r\nOrigin: http://bbs:8080\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\377https://proxy.example' >"$dir/upgrade"
+      printf 'GET /index.html?x=1 HTTP/1.0\r\nHost: bbs\r\n' >"$dir/page" ;;
     number_forms) printf ' 12 ' >"$dir/field"; printf ' 1.234568E+07 ' >"$dir/single"; printf '12345678' >"$dir/int" ;;
     *) printf 'seed' >"$dir/seed" ;;
   esac

@@ -10,6 +10,9 @@ pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwsl
 packages="$packages dpkg-dev file"
 # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer.
 packages="$packages clang libclang-rt-14-dev"
+# The shipped fail2ban filter is tested with fail2ban-regex; the service unit is scored with
+# systemd-analyze (in systemd).
+packages="$packages fail2ban systemd"
 
 # Only the browser test needs it, and not every distribution has it under this name: a failed
 # install leaves that test skipped.

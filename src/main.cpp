@@ -34,6 +34,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/port_line.h"
+#include "platform/private_files.h"
 #include "sysop/wire_sysop.h"
 #include "users/new_user.h"
 #include "users/time_limit.h"
@@ -109,6 +110,7 @@ void LoadSettings(Node& node, PortLine& port) {
   options.webFolder = node.settings.webFolder;
   options.bbsName = node.settings.identity.bbsName;
   options.otherWays = OtherWaysToCall(node.settings);
+  options.webOrigins = node.settings.webOrigins;
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
   }
   if (commandLine.newBoard) return NewBoardCommand(commandLine);
   std::signal(SIGPIPE, SIG_IGN);
+  KeepNewFilesPrivate();
 
   std::string workDir = std::filesystem::current_path().string();
   SystemSettings settings = LoadSystemSettings(workDir);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/record_field.h"
 
 namespace tolvan {
 
@@ -92,7 +93,8 @@ bool AddBulletin(const Node& node, const Bulletin& bulletin) {
   // A list the sysop edited may lack its last line end or stop inside a record; the new
   // record still starts on a record boundary of its own.
   while (lines.size() % kRecordLines != 0) lines.push_back("");
-  lines.insert(lines.end(), {bulletin.number, bulletin.path, bulletin.description});
+  lines.insert(lines.end(), {RecordField(bulletin.number), RecordField(bulletin.path),
+                             RecordField(bulletin.description)});
   WriteFileAtomic(path, CrLfLines(lines));
   return true;
 }

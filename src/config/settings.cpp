@@ -65,6 +65,8 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
+      {"logonMaxSeconds", [&](auto& v) { SetNumber(s.logonMaxSeconds, v); }},
+      {"webOrigins", [&](auto& v) { s.webOrigins = v; }},
 
       {"callerCharset", [&](auto& v) { s.callerCharset = ToLower(v); }},
       {"webFolder", [&](auto& v) { s.webFolder = v; }},

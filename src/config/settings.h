@@ -28,6 +28,8 @@ struct SystemSettings {
   int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any
   int logonIdleSeconds = 60;       // silence that hangs up a caller who has not logged on yet
   int transferIdleSeconds = 60;    // a file transfer standing still this long is ended; 0: never
+  int logonMaxSeconds = 180;       // a call not logged on by then is ended, typing or not; 0: never
+  std::string webOrigins;          // blank-separated origins besides the page's own host (proxies)
   std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
   std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
   std::string webFolder;  // the web terminal's page files; empty: the one built in

@@ -1,5 +1,7 @@
 #include "data/bbs_list_file.h"
 
+#include "platform/record_field.h"
+
 namespace tolvan {
 
 std::string BbsListPath(const BoardFiles& node) {
@@ -19,7 +21,8 @@ std::optional<BbsEntry> NextBbsEntry(LineReader& reader) {
 void AppendBbsEntry(const BoardFiles& node, const BbsEntry& entry) {
   const std::string path = BbsListPath(node);
   FileLock lock(path);
-  std::string record = CrLfLines({entry.number, entry.software, entry.information});
+  std::string record = CrLfLines(
+      {RecordField(entry.number), RecordField(entry.software), RecordField(entry.information)});
   if (FileLength(path) > 0) {
     const std::string old = ReadFile(path);
     if (old.back() != '\n' && old.back() != '\r') record = "\r\n" + record;

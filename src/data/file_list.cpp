@@ -5,6 +5,7 @@
 
 #include "data/data_lines.h"
 #include "platform/files.h"
+#include "platform/record_field.h"
 
 namespace tolvan {
 
@@ -91,7 +92,8 @@ std::optional<FileList> ReadFileList(BoardFiles& node, const std::string& path) 
 }
 
 std::string RecordBytes(const FileRecord& r) {
-  return CrLfLines({r.fileName, r.description, r.size, r.uploader, r.dateAdded, r.timeAdded,
+  return CrLfLines({RecordField(r.fileName), RecordField(r.description), RecordField(r.size),
+                    RecordField(r.uploader), RecordField(r.dateAdded), RecordField(r.timeAdded),
                     std::string(kRecordMark)});
 }
 

@@ -1,5 +1,6 @@
 #include "files/uploads.h"
 
+#include <cctype>
 #include <optional>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "io/output.h"
 #include "platform/contained_file.h"
 #include "platform/files.h"
+#include "platform/letter_case.h"
 #include "platform/programs.h"
 
 namespace tolvan {
@@ -20,6 +22,25 @@ namespace tolvan {
 namespace {
 
 constexpr int64_t kLeastFreeKb = 100;
+constexpr size_t kMaxBase = 8, kMaxExtension = 3;
+
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+}
+
+// NAME or NAME.EXT: 1 to 8 and 1 to 3 of the letters A to Z, digits, '-' and '_'.
+bool IsDosFileName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > kMaxBase || extension.size() > kMaxExtension) return false;
+  if (dot != std::string_view::npos && extension.empty()) return false;
+  for (std::string_view part : {base, extension})
+    for (char c : part)
+      if (static_cast<unsigned char>(c) >= 0x80 || !IsNameCharacter(c)) return false;
+  return true;
+}
 
 FileRecord NewRecord(Node& node, const std::string& name, const std::string& description,
                      int64_t length) {
@@ -160,17 +181,30 @@ std::vector<std::string> Received(const StagingDirectory& staging) {
 
 // Receives one file into a private directory and moves it into the area under the name the
 // caller gave (a Zmodem sender names the file itself). Nothing reaches the area's directory
-// unless the program reported success, and nothing there is replaced.
-void ReceiveOne(Node& node, char protocol, const std::string& name) {
+// unless the program reported success, and nothing there is replaced: false when the file
+// was not kept, also when another caller's upload took the name meanwhile.
+bool ReceiveOne(Node& node, char protocol, const std::string& name) {
   const char* program = protocol == 'Z' ? "zmodem-u" : protocol == 'Y' ? "ymodem-u" : "xmodem-u";
   const std::string dir = CurrentDirectory(node);
   StagingDirectory staging(dir);
   bool ok = RunTransfer(node, {program, staging.Path() + "/" + name});
   std::vector<std::string> got = Received(staging);
-  if (!ok || got.empty()) return;
+  if (!ok || got.empty()) return false;
   std::string from = FileExists(staging.Path() + "/" + name) ? name : got.front();
-  if (!MoveWithoutReplacing(staging.Path() + "/" + from, dir + "/" + name))
-    node.WriteLog("*** Upload [" + name + "] Not Kept: The Name Was Taken Meanwhile ***");
+  if (!FileInsideDirectory(dir, name) &&
+      MoveWithoutReplacing(staging.Path() + "/" + from, dir + "/" + name))
+    return true;
+  node.WriteLog("*** Upload [" + name + "] Not Kept: The Name Was Taken Meanwhile ***");
+  return false;
+}
+
+void TransferAborted(Node& node) {
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  SetColour(node, "31");
+  PrintPlain(node, "-Transfer Was Aborted!");
+  node.WriteLog("[**] Transfer Was Unsuccessfull! [**]");
+  SetColour(node, "35");
 }
 
 void RunArchiveTest(Node& node, const std::string& name, const std::string& path) {
@@ -199,12 +233,7 @@ void ReceiveAndRecord(Node& node, const std::string& name, const std::string& de
   call.noLineEnd = true;
   node.screen().MoveTo(24, 1);
   if (!path) {
-    call.noLineEnd = false;
-    LineEnd(node);
-    SetColour(node, "31");
-    PrintPlain(node, "-Transfer Was Aborted!");
-    node.WriteLog("[**] Transfer Was Unsuccessfull! [**]");
-    SetColour(node, "35");
+    TransferAborted(node);
     if (call.localMode) PrintPlain(node, "The File Must Exist On The Disk In This File Dir!");
     return;
   }
@@ -261,16 +290,31 @@ void SingleUpload(Node& node) {
   }
   if (protocol != 'L') {
     ShowReadyMessages(node, ReadyText{ReadyText::Upload, {name}});
-    ReceiveOne(node, protocol, name);
+    if (!ReceiveOne(node, protocol, name)) {
+      node.screen().MoveTo(24, 1);
+      PrintCoded(node, "\f");
+      TransferAborted(node);
+      return;
+    }
   }
   ReceiveAndRecord(node, name, description);
 }
 
-// Moves every received file into the area that takes no name already there.
+// Moves every received file into the area under its name in upper case, when the sender
+// gave a name a caller could have typed and the area has no file of that name. Any other
+// file is deleted: the name came from the caller's program and is shown to nobody.
 void KeepBatch(Node& node, const StagingDirectory& staging, const std::string& dir) {
-  for (const std::string& name : Received(staging)) {
-    if (!IsPlainFileName(name) || name.starts_with('.')) continue;
-    if (MoveWithoutReplacing(staging.Path() + "/" + name, dir + "/" + name)) continue;
+  for (const std::string& sent : Received(staging)) {
+    const std::string from = staging.Path() + "/" + sent;
+    const std::string name = ToUpper(sent);
+    if (ClassifyUploadName(name) != UploadName::Usable) {
+      RemoveFile(from);
+      node.WriteLog("*** Upload [" + sent + "] Not Kept: Not A Plain 8.3 File Name ***");
+      PrintCoded(node, "|4A File Without A Plain DOS Name Was Not Kept!");
+      continue;
+    }
+    if (!FileInsideDirectory(dir, name) && MoveWithoutReplacing(from, dir + "/" + name)) continue;
+    RemoveFile(from);
     node.WriteLog("*** Upload [" + name + "] Not Kept: A File Of That Name Exists ***");
     PrintCoded(node, "|4" + name + " Already Exists Here - Not Kept!");
   }
@@ -301,9 +345,8 @@ void BatchUpload(Node& node) {
 }  // namespace
 
 UploadName ClassifyUploadName(const std::string& name) {
-  if (name.empty() || !IsPlainFileName(name) || name.starts_with('.')) return UploadName::Refused;
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!IsDosFileName(name)) return UploadName::Refused;
+  const std::string upper = ToUpper(name);
   if (upper == "CON") return UploadName::Console;
   if ((upper.size() == 4 && upper.starts_with("COM")) || upper.starts_with("LPT") ||
       upper.starts_with("AUX") || (upper.size() == 5 && upper.starts_with("GATE")))
@@ -329,13 +372,17 @@ void AddResidentFiles(Node& node) {
   LineEnd(node);
   const std::string dir = CurrentDirectory(node);
   const std::string listPath = AreaListPath(node, call.currentArea.area);
-  for (const std::string& name : ListFiles(dir)) {
-    if (name.starts_with('.')) continue;
+  for (const std::string& onDisk : ListFiles(dir)) {
+    // Only names a caller can type and download are offered, in the upper case they are
+    // typed in (the file itself is found whatever its case).
+    const std::string name = ToUpper(onDisk);
+    if (ClassifyUploadName(name) != UploadName::Usable) continue;
     std::optional<FileList> list = ReadFileList(node, listPath);
     bool listed = false;
     if (list)
-      for (const FileRecord& r : list->records) listed = listed || r.fileName == name;
-    std::optional<std::string> path = FileInsideDirectory(dir, name);
+      for (const FileRecord& r : list->records)
+        listed = listed || r.fileName == name || r.fileName == onDisk;
+    std::optional<std::string> path = FileInsideDirectory(dir, onDisk);
     if (listed || !path) continue;
     int64_t length = FileLength(*path);
     call.noLineEnd = true;

@@ -45,6 +45,15 @@ bool IdleTooLong(Node& node, int64_t idleSince) {
   return node.clock.NowMs() - idleSince >= int64_t{seconds} * 1000;
 }
 
+// However busily a caller types, the log-on must be complete within logonMaxSeconds: a
+// guesser or a lingering bot cannot hold a node for long.
+bool LogonTooLong(Node& node) {
+  const CallState& call = node.call;
+  if (call.localMode || call.logonCompleted || call.logonStartMs == 0) return false;
+  if (node.settings.logonMaxSeconds <= 0) return false;
+  return node.clock.NowMs() - call.logonStartMs >= int64_t{node.settings.logonMaxSeconds} * 1000;
+}
+
 }  // namespace
 
 std::string TakeLocalKey(Node& node) {
@@ -76,6 +85,10 @@ std::string PollKey(Node& node) {
     CheckCarrier(node);
     if (call.timeLimitOn) node.Run(node.hooks.checkTimeLimit);
     if (IdleTooLong(node, idleSince)) TerminateCall(node);
+    if (LogonTooLong(node)) {
+      node.WriteLog("[*] Log-On Time Limit Exceeded [*]");
+      TerminateCall(node);
+    }
     node.console.Refresh();
     std::string key = NextKey(node);
     if (!key.empty()) {

@@ -12,6 +12,7 @@
 #include "menu/main_menu.h"
 #include "node/node_files.h"
 #include "platform/files.h"
+#include "users/system_password.h"
 #include "users/user_files.h"
 
 namespace tolvan {
@@ -19,27 +20,7 @@ namespace tolvan {
 namespace {
 
 constexpr int kSysopLevel = 99;
-
-void AskSystemPassword(Node& node) {
-  const std::string line17(17, '\xc4');
-  LineEnd(node);
-  LineEnd(node);
-  PrintCoded(node, "|6\xda" + line17 + "\xbf");
-  PrintCoded(node, "\xb3 |4System Password|6 \xb3");
-  PrintCoded(node, "\xc0" + line17 + "\xd9|3");
-  MoveCursor(node, 9, 21);
-  node.call.inputUpperCase = true;
-  node.call.inputMaxLength = 50;
-  node.call.inputMasked = true;
-  ReadLine(node);
-  node.call.inputMasked = false;
-  if (node.call.lineBuffer != node.config.systemPassword) {
-    node.WriteLog("[>>>>> Bad System Password! <<<<<]");
-    node.call.kicked = node.call.keyWasLocal;
-    TerminateCall(node);
-  }
-  node.call.systemPasswordGiven = true;
-}
+constexpr int kLogonPasswordRow = 9;
 
 // The key asked for before the bulletin area, which then starts with its list screen.
 void BulletinsPrompt(Node& node) {
@@ -52,7 +33,7 @@ void BulletinsPrompt(Node& node) {
 
 void CompleteLogon(Node& node) {
   // Level 99 is the sysop's; a record holding more is no less the sysop's.
-  if (node.call.securityLevel >= kSysopLevel) AskSystemPassword(node);
+  if (node.call.securityLevel >= kSysopLevel) AskSystemPassword(node, kLogonPasswordRow);
   node.call.logonCompleted = true;
   if (node.call.newUser) {
     ShowScreen(node, "FEEDBACK");

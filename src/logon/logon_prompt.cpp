@@ -1,5 +1,7 @@
 // The name and password prompt of the log-on.
+#include <ctime>
 #include <string>
+#include <system_error>
 
 #include "io/display.h"
 #include "io/error_trap.h"
@@ -8,7 +10,10 @@
 #include "logon/logon.h"
 #include "modem/answer.h"
 #include "platform/files.h"
+#include "platform/logon_failures.h"
+#include "users/failed_logons.h"
 #include "users/password.h"
+#include "users/user_fields.h"
 #include "users/user_files.h"
 
 namespace tolvan {
@@ -134,12 +139,12 @@ std::string ReadPassword(Node& node) {
 
 // The log line names the user whose password was wrong, never what was typed.
 [[noreturn]] void WrongPassword(Node& node, const std::string& userName) {
+  NoteFailedLogon(node, userName, "Wrong Password");
   SetColour(node, "31");
   LineEnd(node);
   LineEnd(node);
   SendToCaller(node, "\a\r\n");  // the caller's screen only
   PrintPlain(node, "!!ILLEGAL LOGON!!");
-  node.WriteLog("%%% ILLEGAL LOGON %%% [" + userName + "] Wrong Password");
   SendToCaller(node, "\a");
   LineEnd(node);
   ++node.call.wrongPasswords;
@@ -147,11 +152,34 @@ std::string ReadPassword(Node& node) {
   AgainFromTheTop();
 }
 
+// Five failures within 15 minutes for the account or from the address close both to
+// log-ons for 15 minutes; the caller is told and the call ends before the password.
+void RefuseWhenLocked(Node& node, const std::string& userName) {
+  LogonRefusal refusal = LogonRefusal::None;
+  try {
+    refusal = LogonRefused(node.WorkPath(kLogonFailuresFile), userName, CallerAddress(node),
+                           std::time(nullptr));
+  } catch (const std::system_error&) {
+    node.WriteLog("[**] Cannot Read " + std::string(kLogonFailuresFile) + " [**]");
+  }
+  if (refusal == LogonRefusal::None) return;
+  const bool account = refusal == LogonRefusal::Account;
+  node.WriteLog("%%% LOGON REFUSED %%% [" + userName + "] Too Many Failed Log-Ons " +
+                (account ? "For The Account" : "From The Address") + LogonFailureWhere(node));
+  node.call.noLineEnd = false;
+  LineEnd(node);
+  LineEnd(node);
+  SetColour(node, "31");
+  PrintPlain(node, account ? "Too Many Failed Log-Ons For This Name - Try Again Later!"
+                           : "Too Many Failed Log-Ons From Your Address - Try Again Later!");
+  HangUp(node);
+}
+
 std::string ReadName(Node& node) {
   node.call.inputWordCaps = true;
   node.call.inputMaxLength = 19;
   ReadLine(node);
-  std::string name = ProperCase(node.call.lineBuffer);
+  std::string name = ProperCase(NameWithoutCodes(node.call.lineBuffer));
   node.WriteLog("Username -> '" + name + "' <- Entered");
   return name;
 }
@@ -180,9 +208,13 @@ void LogonPrompt(Node& node) {
     node.call.noLineEnd = false;
   }
   auto found = FindUser(node, name);
-  if (!found) NotFound(node, name);
+  if (!found) {
+    RefuseWhenLocked(node, name);  // a new name from a locked address too
+    NotFound(node, name);
+  }
   auto record = ReadUserRecord(node, found->number);
   if (!record) RecordMissing(node, name, found->number);
+  RefuseWhenLocked(node, record->userName);
   const std::string typed = ReadPassword(node);
   if (!PasswordMatches(record->password, typed)) WrongPassword(node, record->userName);
   call.logonPassword = typed;

@@ -113,6 +113,7 @@ void DetectTerminal(Node& node) {
 }  // namespace
 
 void LogonSequence(Node& node) {
+  node.call.logonStartMs = node.clock.NowMs();
   DetectTerminal(node);
   ShowScreen(node, "WELCOME");
   PausePrompt(node);

@@ -6,12 +6,14 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "users/log_off.h"
+#include "users/system_password.h"
 
 namespace tolvan {
 
 namespace {
 
 constexpr int kSysopLevel = 99;
+constexpr int kMenuPasswordRow = 4;  // the box's middle row on a cleared screen
 
 void EnterMenuState(Node& node) {
   CallState& call = node.call;
@@ -107,6 +109,11 @@ bool RunCommand(Node& node, char key) {
     case 'U':
       throw Enter{Place::UserList};
     case '*':
+      // A level raised during the call (F8, the user editor) is no proof of being the sysop.
+      if (!node.call.systemPasswordGiven) {
+        ClearScreen(node);
+        AskSystemPassword(node, kMenuPasswordRow);
+      }
       throw Enter{Place::SysopMenu};
     default:
       return false;

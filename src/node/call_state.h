@@ -1,5 +1,6 @@
 #pragma once
 // The state of the current call, one per node, cleared at every recycle.
+#include <cstdint>
 #include <string>
 
 #include "node/chat_state.h"
@@ -44,6 +45,7 @@ struct CallState {
   bool logonCompleted = false;  // past the name, password and application: the full idle time
 
   bool systemPasswordGiven = false;  // a sysop-level caller passed the system password
+  int64_t logonStartMs = 0;          // when the log-on began (clock NowMs); 0 outside a log-on
   // After the sysop switched the call to another user's record: the user whose extension
   // (counters, minutes) the call still holds. 0 while the call runs as its own caller.
   int extensionOwner = 0;

@@ -67,6 +67,14 @@ std::string Header(const HttpRequest& request, const std::string& name) {
   return it == request.headers.end() ? "" : it->second;
 }
 
+// "host:port" in lower case with the scheme's default port left out.
+std::string Authority(std::string_view hostPort, std::string_view scheme) {
+  std::string out = ToLower(hostPort);
+  const std::string defaultPort = scheme == "https" ? ":443" : ":80";
+  if (out.ends_with(defaultPort)) out.resize(out.size() - defaultPort.size());
+  return out;
+}
+
 }  // namespace
 
 size_t RequestHeadEnd(std::string_view bytes) {
@@ -108,6 +116,29 @@ bool IsWebSocketUpgrade(const HttpRequest& request) {
          key.ends_with("==") && std::all_of(key.begin(), key.end() - 2, [](char c) {
            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
          });
+}
+
+bool IsOwnOrigin(const HttpRequest& request, std::string_view allowedOrigins) {
+  const std::string origin = ToLower(Header(request, "origin"));
+  if (origin.empty() || origin == "null") return false;
+  std::string_view rest = allowedOrigins;
+  while (!rest.empty()) {
+    const size_t end = rest.find_first_of(" ,\t");
+    std::string_view one = rest.substr(0, end);
+    while (one.ends_with('/')) one.remove_suffix(1);
+    if (!one.empty() && ToLower(one) == origin) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  const std::string host = Header(request, "host");
+  for (std::string_view scheme : {"http", "https"}) {
+    const std::string prefix = std::string(scheme) + "://";
+    if (!host.empty() && origin.starts_with(prefix) &&
+        Authority(std::string_view(origin).substr(prefix.size()), scheme) ==
+            Authority(host, scheme))
+      return true;
+  }
+  return false;
 }
 
 std::string WebSocketAccept(std::string_view key) {

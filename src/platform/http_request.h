@@ -31,6 +31,13 @@ size_t RequestHeadEnd(std::string_view bytes);
 // "Connection" naming "upgrade", version 13 and a 16-byte key in base64.
 bool IsWebSocketUpgrade(const HttpRequest& request);
 
+// True when the request's Origin is the board's own page: the origin's host and port are
+// the request's Host (http or https, a default port written or not), or the origin is one
+// of `allowedOrigins` (blank- or comma-separated, "https://bbs.example.org", for a page
+// served through a proxy). A request without an Origin is not a page's and is refused, so
+// a page elsewhere cannot open a call from its visitor's browser.
+bool IsOwnOrigin(const HttpRequest& request, std::string_view allowedOrigins);
+
 // The Sec-WebSocket-Accept value for a key: base64 of SHA-1 of key + the protocol's GUID.
 std::string WebSocketAccept(std::string_view key);
 

@@ -26,9 +26,9 @@ std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& o
       return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
                                             MakeSshLink(options.homeDir + "/" + kSshHostKeyName));
     if (std::string rest = tcp("web:"); !rest.empty()) {
-      WebPageOptions page{options.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR)
-                                                    : options.webFolder,
-                          options.bbsName, options.otherWays};
+      WebPageOptions page{
+          options.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR) : options.webFolder,
+          options.bbsName, options.otherWays, options.webOrigins};
       return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
                                             MakeWebLink(page));
     }

@@ -17,6 +17,7 @@ struct LinePeer {
   int rows = 0;
   std::string userName;  // the SSH user name; empty on other lines
   bool utf8Terminal = false;  // the line's own terminal decodes UTF-8 (the web page)
+  std::string address;        // the caller's network address; empty on a serial line
 };
 
 class Line {
@@ -78,6 +79,7 @@ struct LineOptions {
   std::string webFolder;           // the web terminal's page files; empty: the built-in folder
   std::string bbsName;             // the web page's title
   std::string otherWays;           // the web page's note on calling by telnet or SSH
+  std::string webOrigins;          // other pages allowed to open a web call (proxies)
 };
 
 // Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT",

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/log_text.h"
 
 namespace tolvan {
 
@@ -21,13 +22,15 @@ void NodeLog::Close() {
   file_ = nullptr;
 }
 
+// What callers typed or sent reaches the log with its control bytes made visible: one
+// entry stays one line, and showing the log sends the sysop's terminal no sequence.
 void NodeLog::WriteLog(std::string_view text) {
-  std::string line(text);
+  std::string line = VisibleControls(text);
   line += "\r\n";
   Append(line);
 }
 
-void NodeLog::WriteLogPiece(std::string_view text) { Append(text); }
+void NodeLog::WriteLogPiece(std::string_view text) { Append(VisibleControls(text)); }
 
 namespace {
 

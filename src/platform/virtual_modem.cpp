@@ -47,9 +47,12 @@ VirtualModem::~VirtualModem() {
 }
 
 LinePeer VirtualModem::Peer() const {
-  if (protocol_ && connFd_ >= 0) return protocol_->Peer();
   LinePeer peer;
-  peer.terminalType = codec_.TerminalType();
+  if (protocol_ && connFd_ >= 0)
+    peer = protocol_->Peer();
+  else
+    peer.terminalType = codec_.TerminalType();
+  if (connFd_ >= 0) peer.address = callerAddress_;
   return peer;
 }
 
@@ -234,7 +237,8 @@ void VirtualModem::Accept() {
   // A page request or a client that never finishes its opening does not ring.
   if (protocol_ && !protocol_->Open(fd)) return;
   connFd_ = fd;
-  if (!AdmitCallerAddress(options_.addressBook, PeerAddress(fd))) {
+  callerAddress_ = PeerAddress(fd);
+  if (!AdmitCallerAddress(options_.addressBook, callerAddress_)) {
     RefuseCaller();
     return;
   }

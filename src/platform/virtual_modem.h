@@ -76,6 +76,7 @@ class VirtualModem : public Line {
   int listenFd_ = -1;
   int connFd_ = -1;
   bool admitted_ = false;  // this call holds a place in the address book
+  std::string callerAddress_;  // of the connection accepted last
   State state_ = State::Idle;
   std::string replies_;  // the modem's own replies, read before any caller data
   std::string command_;  // the command line being typed

@@ -94,10 +94,14 @@ class WebLink : public LinkProtocol {
     std::string head = ReadHead(fd, rest, tooLong);
     std::optional<HttpRequest> request;
     if (!head.empty()) request = ParseHttpRequest(head.substr(0, head.size() - 2));
-    if (request && IsWebSocketUpgrade(*request) && request->path == "/ws" &&
-        SendWhole(fd, UpgradeResponse(*request)))
-      return StartCall(fd, rest);
-    if (tooLong)
+    const bool upgrade = request && IsWebSocketUpgrade(*request) && request->path == "/ws";
+    if (upgrade) {
+      // Only the board's own page opens a call: any other a visitor's browser shows may not.
+      if (!IsOwnOrigin(*request, options_.origins))
+        SendWhole(fd, ErrorResponse("403 Forbidden"));
+      else if (SendWhole(fd, UpgradeResponse(*request)))
+        return StartCall(fd, rest);
+    } else if (tooLong)
       SendWhole(fd, ErrorResponse("431 Request Header Fields Too Large"));
     else if (!head.empty())
       SendWhole(fd, PageResponse(request ? &*request : nullptr, options_));

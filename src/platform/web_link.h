@@ -13,6 +13,7 @@ struct WebPageOptions {
   std::string folder;     // index.html, tolvan.js, tolvan.css and node_modules/@xterm/xterm
   std::string bbsName;    // the page's title
   std::string otherWays;  // how else to call, shown under the terminal ("telnet ...")
+  std::string origins;    // pages besides the board's own that may open a call (webOrigins)
 };
 
 std::unique_ptr<LinkProtocol> MakeWebLink(const WebPageOptions& options);

@@ -29,7 +29,10 @@ std::string Response(std::string_view status, std::string_view type, std::string
   std::string out = "HTTP/1.1 " + std::string(status) + "\r\n";
   out += "Content-Type: " + std::string(type) + "\r\n";
   out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  out += "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+  out += "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\n";
+  // No other site may frame the terminal and trick a caller into typing into it.
+  out += "Content-Security-Policy: frame-ancestors 'self'\r\nX-Frame-Options: SAMEORIGIN\r\n";
+  out += "Connection: close\r\n\r\n";
   out += body;
   return out;
 }

@@ -8,6 +8,7 @@
 #include "io/output.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/log_text.h"
 
 namespace tolvan {
 
@@ -26,7 +27,8 @@ std::vector<std::string> ReadLog(const Node& node) {
   std::vector<std::string> lines;
   auto reader = LineReader::TryOpen(LogPath(node));
   if (!reader) return lines;
-  for (std::string line; reader->Next(line);) lines.push_back(line);
+  // A log written before its entries were escaped may still hold control bytes.
+  for (std::string line; reader->Next(line);) lines.push_back(VisibleControls(line));
   return lines;
 }
 

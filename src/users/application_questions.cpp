@@ -4,6 +4,7 @@
 
 #include "io/input.h"
 #include "io/output.h"
+#include "users/user_fields.h"
 
 namespace tolvan {
 
@@ -64,7 +65,7 @@ void AskRealName(Node& node) {
     node.call.fromInfoMenu = false;
     throw Enter{Place::LogonPrompt};
   }
-  node.user.realName = answer;
+  node.user.realName = NameWithoutCodes(answer);
 }
 
 void AskScreenWidth(Node& node) {

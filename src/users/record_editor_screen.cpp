@@ -59,6 +59,7 @@ void EditRecordField(Node& node, const UserField& f) {
   const bool refused = f.field == &UserRecord::securityLevel &&
                        !IsSecurityLevel(node.call.lineBuffer);
   if (!node.call.lineBuffer.empty() && !refused) value = node.call.lineBuffer;
+  if (f.field == &UserRecord::realName) value = NameWithoutCodes(value);
   if (f.field == &UserRecord::screenSize && value != "80" && value != "40") value = "80";
   if (f.field == &UserRecord::ibmGraphics) {
     if (value != "Yes" && value != "No") value = "Yes";

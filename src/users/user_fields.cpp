@@ -56,4 +56,11 @@ bool IsSecurityLevel(std::string_view text) {
   return level >= 1 && level <= 99;
 }
 
+std::string NameWithoutCodes(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if (c != '|') out += c;
+  return out;
+}
+
 }  // namespace tolvan

@@ -30,5 +30,8 @@ constexpr int kUserFieldValueColumn = 28;
 
 // A security level as the sysop may type it: a whole number from 1 to 99, digits only.
 bool IsSecurityLevel(std::string_view text);
+// A name as stored: without '|', which would start a colour or data code wherever the name
+// is printed (the user list, the status bar, messages).
+std::string NameWithoutCodes(std::string_view name);
 
 }  // namespace tolvan

@@ -84,6 +84,27 @@ TEST(FileListFormat, AppendsStayReadableAfterDamage) {
   }
 }
 
+// A field is one line and never the record mark, whatever a caller typed or sent.
+TEST(FileListFormat, FieldsHoldNeitherTheMarkNorLineEnds) {
+  TestNode t;
+  const std::string path = t.dir.path() + "/data/list.dat";
+  AppendFileRecord(t.node, path, FileRecord{"A.TXT", "\xA7", " 1", "Ann", "d", "t"});
+  AppendFileRecord(t.node, path,
+                   FileRecord{"B\r\n\xA7\r\nX", "two\r\nlines", " 2", "Bob\n\xA7", "d", "t"});
+  const std::string data = ReadFile(path);
+  FileList list = ParseFileList(data);
+  EXPECT_FALSE(list.damaged);
+  ASSERT_EQ(list.records.size(), 2u);
+  EXPECT_EQ(list.records[0].description, "\xF8");
+  EXPECT_EQ(list.records[1].fileName, "B  \xF8  X");
+  EXPECT_EQ(list.records[1].description, "two  lines");
+  EXPECT_EQ(list.records[1].uploader, "Bob \xF8");
+  // The area's count is the number of mark lines.
+  size_t marks = 0;
+  for (size_t at = 0; (at = data.find("\r\n\xA7\r\n", at)) != std::string::npos; ++at) ++marks;
+  EXPECT_EQ(marks, 2u);
+}
+
 TEST(FileListFormat, TwoProcessesAppendingLoseNoRecord) {
   TestNode t;
   const std::string path = t.dir.path() + "/data/shared.dat";

@@ -152,6 +152,27 @@ class SysopConsole : public ::testing::Test {
   std::unique_ptr<TestCaller> caller;
 };
 
+// A caller raised to the sysop's level during the call is asked for the system password
+// before the sysop menu opens; a wrong one ends the call.
+TEST_F(SysopConsole, ALevelRaisedDuringTheCallStillNeedsTheSystemPassword) {
+  StartCall();
+  tmux->SendKeys("F8");
+  ASSERT_TRUE(ConsoleShows("[1] Users Security Level   : 50"));
+  tmux->SendText("1");
+  tmux->SendText("99");
+  tmux->SendKeys("Enter");
+  ASSERT_TRUE(ConsoleShows("[1] Users Security Level   : 99"));
+  tmux->SendKeys("Escape");
+  ASSERT_TRUE(caller->WaitFor("Has Returned, Thank You."));
+  caller->Type("*");
+  ASSERT_TRUE(caller->WaitFor("System Password"));
+  caller->Type("GUESS");
+  caller->Enter();
+  EXPECT_TRUE(caller->WaitClosed());
+  EXPECT_FALSE(Contains(caller->Transcript(), "SysOp Menu/?=Help"));
+  EXPECT_TRUE(LogShows(board, "node1.log", "[>>>>> Bad System Password! <<<<<]"));
+}
+
 TEST_F(SysopConsole, F8ChangesTheLevelAndF2F3TheMinutes) {
   StartCall();
   tmux->SendKeys("F8");

@@ -61,8 +61,9 @@ std::string Get(int port, const std::string& path) {
 // in `got`. The connection, or -1 when nobody listened.
 int OpenWebSocket(int port, std::string& got, int ms = 1000, const std::string& until = "") {
   const std::string upgrade =
-      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+      "GET /ws HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
   int fd = ConnectTcp({"127.0.0.1", port});
   if (fd < 0) return -1;
   SendSome(fd, upgrade);
@@ -95,6 +96,8 @@ TEST_F(WebLines, PagesAreAnsweredWithoutRingingAndNothingElseIsServed) {
   std::string page = Get(webPort, "/");
   EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n")) << page;
   EXPECT_TRUE(Contains(page, "<title>Tolvan Demo BBS</title>"));
+  EXPECT_TRUE(Contains(page, "\r\nContent-Security-Policy: frame-ancestors 'self'\r\n"));
+  EXPECT_TRUE(Contains(page, "\r\nX-Frame-Options: SAMEORIGIN\r\n"));
   EXPECT_TRUE(Contains(page, "telnet 127.0.0.1 " + std::to_string(board.Port())));
   for (const char* file : {"/tolvan.js", "/tolvan.css", "/index.html?x=1"})
     EXPECT_TRUE(Get(webPort, file).starts_with("HTTP/1.1 200 OK\r\n")) << file;
@@ -117,6 +120,11 @@ TEST_F(WebLines, PagesAreAnsweredWithoutRingingAndNothingElseIsServed) {
        "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: short==\r\n\r\n",
        "400"},
       {"HELLO\r\n\r\n", "400"},
+      // A page elsewhere may not open a call from its visitor's browser.
+      {"GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: http://evil.example\r\n"
+       "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+       "403"},
       {"GET / HTTP/1.1\r\nNo colon here\r\n\r\n", "400"},
       {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", "431"},
   };

@@ -31,18 +31,25 @@ TEST(TransferRules, NewFilesAreThoseSinceThePreviousCallInItsYear) {
   EXPECT_FALSE(IsNewRecord(added("01-02-2026"), 2025, 3, 15));  // a later year is not new
 }
 
+// Only a plain 8.3 name of letters, digits, '-' and '_' with at most one dot is usable.
 TEST(TransferRules, UploadNames) {
   struct Case {
     const char* name;
     UploadName kind;
   } cases[] = {
-      {"CON", UploadName::Console},        {"LPT", UploadName::Device},
-      {"AUXFILE.ZIP", UploadName::Device}, {"COM1", UploadName::Device},
-      {"GATE1", UploadName::Device},       {"COM10", UploadName::Usable},
-      {"CONFIG.SYS", UploadName::Usable},  {"GATE12", UploadName::Usable},
-      {"..", UploadName::Refused},         {".PROFILE", UploadName::Refused},
-      {"A/B", UploadName::Refused},        {"C:X", UploadName::Refused},
-      {"A\\B", UploadName::Refused},       {"", UploadName::Refused},
+      {"CON", UploadName::Console},         {"LPT", UploadName::Device},
+      {"AUXFILE.ZIP", UploadName::Device},  {"COM1", UploadName::Device},
+      {"GATE1", UploadName::Device},        {"COM10", UploadName::Usable},
+      {"CONFIG.SYS", UploadName::Usable},   {"GATE12", UploadName::Usable},
+      {"..", UploadName::Refused},          {".PROFILE", UploadName::Refused},
+      {"A/B", UploadName::Refused},         {"C:X", UploadName::Refused},
+      {"A\\B", UploadName::Refused},        {"", UploadName::Refused},
+      {"FILE-1_2.ZIP", UploadName::Usable}, {"ABCDEFGH.ZIP", UploadName::Usable},
+      {"ABCDEFGHI", UploadName::Refused},   {"A.ZIPX", UploadName::Refused},
+      {"A.B.C", UploadName::Refused},       {"X.", UploadName::Refused},
+      {"A B", UploadName::Refused},         {"|P.TXT", UploadName::Refused},
+      {"A\x1b[2JB", UploadName::Refused},   {"A\r\n\xA7\r\nB", UploadName::Refused},
+      {"\xC4.TXT", UploadName::Refused},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyUploadName(c.name), c.kind) << c.name;
 }

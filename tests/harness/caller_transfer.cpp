@@ -138,6 +138,13 @@ int TestCaller::RunTransfer(const std::vector<std::string>& argv, const std::str
       }
     }
   }
+  // What the program wrote just before it ended still goes to the node: a Zmodem sender's
+  // closing "OO", without which the receiver waits out its retries.
+  for (char buffer[16384]; programOpen && fd_ >= 0;) {
+    ssize_t n = read(program, buffer, sizeof buffer);
+    if (n <= 0) break;
+    codec_.Send(std::string_view(buffer, static_cast<size_t>(n)));
+  }
   close(program);
   if (ended >= 0) close(ended);
   if (fd_ >= 0) Flush();

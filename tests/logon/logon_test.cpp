@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <set>
@@ -77,6 +78,24 @@ class LogonTest : public ::testing::Test {
   TestNode t;
 };
 
+// Five failures of the last 15 minutes close the account before its password is asked.
+TEST_F(LogonTest, AnAccountWithFiveRecentFailuresIsRefused) {
+  WriteUser(t, 1, "Ann Lee", HashPassword(t.node.settings, "ZEBRA7"));
+  const long long now = std::time(nullptr);
+  std::string failures;
+  for (int i = 0; i < 5; ++i)
+    failures +=
+        std::to_string(now - 600 + i * 60) + " 10.1.1." + std::to_string(i) + " Ann Lee\r\n";
+  t.dir.Write("logonfails.dat", failures);
+  // Even the right password does not get in.
+  EXPECT_EQ(RunLogon(t, {"Ann Lee\r", "ZEBRA7\r"}), "call over");
+  EXPECT_NE(t.Sent().find("Too Many Failed Log-Ons For This Name - Try Again Later!"),
+            std::string::npos);
+  EXPECT_NE(ReadLog(t).find("%%% LOGON REFUSED %%% [Ann Lee] Too Many Failed Log-Ons For The "
+                            "Account From Modem At [12:00:00/12-22-2026]\r\n"),
+            std::string::npos);
+}
+
 TEST_F(LogonTest, ThreeWrongPasswordsAndTheNextPromptKicksOff) {
   WriteUser(t, 1, "Ann Lee", HashPassword(t.node.settings, "ZEBRA7"));
   std::vector<std::string> keys;
@@ -87,7 +106,14 @@ TEST_F(LogonTest, ThreeWrongPasswordsAndTheNextPromptKicksOff) {
   EXPECT_NE(sent.find("KICKOFF.ASC"), std::string::npos);
   EXPECT_TRUE(t.node.call.kicked);
   const std::string log = ReadLog(t);
-  EXPECT_EQ(Count(log, "%%% ILLEGAL LOGON %%% [Ann Lee] Wrong Password\r\n"), 3);
+  // The fixed form fail2ban reads: the account, the address and the time.
+  EXPECT_EQ(
+      Count(
+          log,
+          "%%% ILLEGAL LOGON %%% [Ann Lee] Wrong Password From Modem At [12:00:00/12-22-2026]\r\n"),
+      3);
+  // Counted for the board's other nodes and calls.
+  EXPECT_EQ(Count(t.dir.Read("logonfails.dat"), " - Ann Lee\r\n"), 3);
   EXPECT_EQ(log.find("ZEBRA"), std::string::npos);
   // Nobody logged on, so nobody's extension was touched.
   EXPECT_FALSE(FileExists(t.dir.path() + "/user/1.ext"));

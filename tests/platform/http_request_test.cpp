@@ -12,7 +12,8 @@ namespace tolvan::test {
 namespace {
 
 const std::string kUpgrade =
-    "GET /ws HTTP/1.1\r\nHost: bbs\r\nUpgrade: websocket\r\nConnection: keep-alive, Upgrade\r\n"
+    "GET /ws HTTP/1.1\r\nHost: bbs\r\nOrigin: http://bbs\r\nUpgrade: websocket\r\n"
+    "Connection: keep-alive, Upgrade\r\n"
     "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
 
 TEST(HttpRequest, TheRequestLineAndFieldsAreParsed) {
@@ -97,6 +98,34 @@ TEST(WebPage, OnlyThePagesOwnFilesAreServed) {
   };
   for (const auto& [line, status] : answers)
     EXPECT_TRUE(get(line).starts_with(std::string("HTTP/1.1 ") + status)) << line;
+}
+
+TEST(HttpRequest, OnlyTheBoardsOwnPageOrAListedOneIsItsOrigin) {
+  struct Case {
+    const char* host;
+    const char* origin;  // nullptr: no Origin field
+    bool own;
+  } cases[] = {
+      {"bbs.example:8080", "http://bbs.example:8080", true},
+      {"BBS.example:8080", "https://bbs.EXAMPLE:8080", true},
+      {"bbs.example", "https://bbs.example:443", true},
+      {"bbs.example:80", "http://bbs.example", true},
+      {"bbs.example:8080", "http://bbs.example:8081", false},
+      {"bbs.example", "http://evil.example", false},
+      {"bbs.example", "http://bbs.example.evil.example", false},
+      {"bbs.example", "null", false},
+      {"bbs.example", nullptr, false},
+      {"127.0.0.1:8080", "https://bbs.example.org", true},  // listed in webOrigins
+      {"127.0.0.1:8080", "https://proxy.example", true},
+  };
+  for (const Case& c : cases) {
+    std::string head = std::string("GET /ws HTTP/1.1\r\nHost: ") + c.host + "\r\n";
+    if (c.origin) head += std::string("Origin: ") + c.origin + "\r\n";
+    auto request = ParseHttpRequest(head);
+    ASSERT_TRUE(request) << head;
+    EXPECT_EQ(IsOwnOrigin(*request, "https://bbs.example.org/, https://proxy.example"), c.own)
+        << c.host << " " << (c.origin ? c.origin : "(none)");
+  }
 }
 
 // A WebLink on one end of a socket pair, the test as the browser on the other.

@@ -19,6 +19,21 @@ std::string ReadStream(std::FILE* stream) {
   return text;
 }
 
+// Whatever an entry holds, it is one CR LF line of visible text: a caller's name can neither
+// start a forged entry nor send the sysop's terminal a sequence.
+TEST(NodeLog, ControlBytesAreWrittenVisibly) {
+  TempDir dir;
+  NodeLog log;
+  log.Open(dir.path() + "/node1.log");
+  log.WriteLog("Username -> 'A\x1b[2JB' <- Entered");
+  log.WriteLogPiece("[ Paging SysOp - \r\n[=] [Sysop] Successfully Logged In [=]");
+  log.WriteLog("\x7f\x01 \xc4\xa7");
+  log.Close();
+  EXPECT_EQ(dir.Read("node1.log"),
+            "Username -> 'A^[[2JB' <- Entered\r\n"
+            "[ Paging SysOp - ^M^J[=] [Sysop] Successfully Logged In [=]^?^A \xc4\xa7\r\n");
+}
+
 // A headless node's journal copy: whole lines only, stamped, in UTF-8; the file as it was.
 TEST(NodeLogMirror, WholeLinesStampedInUtf8) {
   TempDir dir;

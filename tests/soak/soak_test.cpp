@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
+#include "platform/files.h"
 #include "platform/socket_util.h"
 
 namespace tolvan::test {
@@ -86,16 +88,60 @@ class Noise {
 
 constexpr const char* kMember = "Soak Member";
 constexpr const char* kMemberPassword = "SOAKPASS";
+constexpr const char* kSz = "/usr/bin/sz";
+constexpr const char* kHostileDir = "soak-sender";
+
+// Names a hostile caller's sz sends: screen codes, line ends with the record mark, colour
+// codes, device, long and lower-case names. Only the last two may arrive (upper-cased).
+const std::vector<std::string> kHostileNames = {
+    "A\x1b[2JB", "X\r\n\xA7\r\nFORGED.TXT", "|P.TXT", "LONGERNAME12.TXT", "LPT1.TXT", "soaked.txt",
+    "SOAK.TXT"};
+
+// A plain 8.3 name in upper case: letters, digits, '-' and '_', at most one dot.
+bool IsStoredName(const std::string& name) {
+  const size_t dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+  if (dot != std::string::npos && extension.empty()) return false;
+  for (char c : base + extension)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+  return true;
+}
+
+// The member starts a batch upload and the real sz sends the hostile names; whatever the
+// noise does next meets the resident files pass.
+int hostileBatchesSent = 0;
+
+void SendHostileBatch(const TestBoard& board, TestCaller& caller) {
+  caller.Type("f");
+  if (!caller.WaitFor("File Menu/?=Help", 5000)) return;
+  caller.Type("u");
+  if (!caller.WaitFor("Hit Any Key...", 5000)) return;
+  caller.Type("x");
+  if (!caller.WaitFor("Batch Upload", 5000)) return;
+  caller.Type("y");
+  if (!caller.WaitFor("Ready To Receive File(s)", 5000) || !caller.WaitFor("...\r\n", 5000)) return;
+  std::vector<std::string> argv = {kSz, "-q"};
+  argv.insert(argv.end(), kHostileNames.begin(), kHostileNames.end());
+  if (caller.RunTransfer(argv, board.Path(kHostileDir), {.timeoutMs = 15000}) == 0)
+    ++hostileBatchesSent;
+}
 
 std::unique_ptr<TestCaller> NewCaller(const TestBoard& board, Noise& noise) {
+  const bool sends = FileExists(kSz) && noise.Below(3) == 0;
   CallerOptions options{.connectTimeoutMs = 0};
   if (noise.Below(3) == 0) return std::make_unique<RawCaller>(board.Port(), options);
   auto caller = std::make_unique<TestCaller>(board.Port(), options);
   // Now and then a member logs on and opens the message, mail or file menu, so that the
   // noise reaches the posting, mail and upload code too.
   if (noise.Below(4) == 0 && PassBanner(*caller) && PassDetection(*caller) &&
-      LogOn(*caller, kMember, kMemberPassword))
-    caller->Type(std::string(1, "mmeeffp"[noise.Below(7)]));
+      LogOn(*caller, kMember, kMemberPassword)) {
+    if (sends)
+      SendHostileBatch(board, *caller);
+    else
+      caller->Type(std::string(1, "mmeeffp"[noise.Below(7)]));
+  }
   return caller;
 }
 
@@ -110,6 +156,8 @@ TEST(Soak, RandomInputLeavesTheBoardWholeAndAnswering) {
   board.SetSetting("logonIdleSeconds", "5");
   board.SetSetting("inactivitySeconds", "20");
   AddUser(board, 1, kMember, kMemberPassword);
+  for (const std::string& name : kHostileNames)
+    board.Write(std::string(kHostileDir) + "/" + name, "sent by a hostile caller: " + name);
   for (const char* node : {"NODE1", "NODE2", "NODE3"}) board.StartNode({node});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -123,6 +171,7 @@ TEST(Soak, RandomInputLeavesTheBoardWholeAndAnswering) {
       if (c) c->Drain(2);
   }
   callers.clear();  // every caller hangs up at once
+  std::printf("soak: %d hostile batch uploads sent whole\n", hostileBatchesSent);
 
   // The nodes notice the hang-ups and go back to waiting; then each answers a caller.
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -140,6 +189,22 @@ TEST(Soak, RandomInputLeavesTheBoardWholeAndAnswering) {
   EXPECT_EQ(TrappedErrors(board), "") << "seed " << seed;
   for (const std::string& fault : DataFileFaults(board))
     ADD_FAILURE() << fault << " (seed " << seed << ")";
+  // No name a hostile sender chose reached an area or a list other than as a plain name.
+  namespace fs = std::filesystem;
+  for (const auto& area : fs::directory_iterator(board.Path("files"))) {
+    for (const auto& file : fs::directory_iterator(area.path())) {
+      const std::string name = file.path().filename().string();
+      if (name.starts_with('.')) continue;
+      EXPECT_TRUE(IsStoredName(name)) << "kept as " << file.path() << " (seed " << seed << ")";
+    }
+  }
+  for (const auto& list : fs::directory_iterator(board.Path("data"))) {
+    if (!list.is_regular_file()) continue;
+    const std::string data = board.Read("data/" + list.path().filename().string());
+    for (const char* bad : {"\x1b", "|P", "FORGED", "LONGER", "LPT1", "soaked"})
+      EXPECT_EQ(data.find(bad), std::string::npos)
+          << bad << " in " << list.path() << " (seed " << seed << ")";
+  }
   for (const std::string& left : LeftoverFiles(board))
     ADD_FAILURE() << "left behind: " << left << " (seed " << seed << ")";
 }

@@ -36,6 +36,18 @@ TEST(NodeLogView, TheSysopMenuListingPausesEvery23LinesAndEscapeEndsIt) {
   EXPECT_TRUE(Has(sent, ">> Listed Callers Log"));
 }
 
+// A log written before its entries were escaped still reaches the sysop's terminal with its
+// control bytes shown, not sent.
+TEST(NodeLogView, ControlBytesInTheLogAreShownNotSent) {
+  SysopBench b;
+  AppendRecord(b.dir.path() + "/node1.log", "Username -> 'A\x1b[2JB\x07' <- Entered\r\n");
+  ListNodeLog(b.node);
+  const std::string sent = b.Sent();
+  EXPECT_TRUE(Has(sent, "Username -> 'A^[[2JB^G' <- Entered\r\n\r"));
+  EXPECT_FALSE(Has(sent, "\x1b[2JB"));
+  EXPECT_FALSE(Has(sent, "\x07"));
+}
+
 TEST(NodeLogView, TheConsoleBrowserStartsAtTheNewestPageAndScrollsBack) {
   SysopBench b;
   for (int i = 1; i <= 60; ++i) b.node.WriteLog("entry " + std::to_string(i) + ".");
