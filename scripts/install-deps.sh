@@ -13,6 +13,8 @@ packages="$packages clang libclang-rt-14-dev"
 # The shipped fail2ban filter is tested with fail2ban-regex; the service unit is scored with
 # systemd-analyze (in systemd).
 packages="$packages fail2ban systemd"
+# DOS doors run in DOSBox; the tests assemble their DOS door with nasm.
+packages="$packages dosbox nasm"
 
 # Only the browser test needs it, and not every distribution has it under this name: a failed
 # install leaves that test skipped.

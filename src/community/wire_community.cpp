@@ -4,6 +4,8 @@
 #include "community/bbs_list.h"
 #include "community/bulletins.h"
 #include "community/information_screen.h"
+#include "community/node_messages.h"
+#include "community/talk_menu.h"
 #include "community/user_list.h"
 
 namespace tolvan {
@@ -14,6 +16,8 @@ void WireCommunity(Node& node) {
   node.places[Place::BbsList] = BbsList;
   node.places[Place::UserList] = UserList;
   node.hooks.systemInformation = InformationScreen;
+  node.hooks.talk = TalkMenu;
+  node.hooks.showNotes = ShowNodeMessages;
 }
 
 }  // namespace tolvan

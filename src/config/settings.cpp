@@ -64,6 +64,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
+      {"dosboxProgram", [&](auto& v) { s.dosboxProgram = v; }},
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
       {"logonMaxSeconds", [&](auto& v) { SetNumber(s.logonMaxSeconds, v); }},
       {"webOrigins", [&](auto& v) { s.webOrigins = v; }},

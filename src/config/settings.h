@@ -33,6 +33,7 @@ struct SystemSettings {
   std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
   std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
   std::string webFolder;  // the web terminal's page files; empty: the one built in
+  std::string dosboxProgram = "/usr/bin/dosbox";  // runs the DOS doors
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
   std::string PortBackend(const std::string& portName) const;

@@ -1,11 +1,17 @@
 #include "doors/door_menu.h"
 
+#include <optional>
+#include <sstream>
+
+#include "doors/door_config.h"
+#include "doors/dos_door.h"
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "platform/files.h"
+#include "platform/slot_lock.h"
 #include "users/password.h"
 
 namespace tolvan {
@@ -73,16 +79,69 @@ void ShowDoorEnd(Node& node, const std::string& program, const ProgramResult& re
   }
 }
 
+DoorConfig LoadDoorConfig(Node& node) {
+  DoorConfig config = ParseDoorConfig(TryReadFile(node.HomePath("doors.cnf")).value_or(""));
+  std::istringstream problems(config.problems);
+  for (std::string line; std::getline(problems, line);) node.WriteLog("[!] " + line);
+  return config;
+}
+
+// A stdio door's program and its arguments, with the drop-file folder put first.
+std::vector<std::string> StdioArguments(Node& node, const DoorEntry& door) {
+  std::istringstream words(door.command);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;) argv.push_back(word);
+  if (argv.empty()) argv.push_back("door" + door.name);
+  argv.insert(argv.begin() + 1, AbsolutePath(DropFolder(node)));
+  return argv;
+}
+
+bool DoorInstalled(Node& node, const DoorEntry& door, const std::vector<std::string>& argv) {
+  if (door.kind == DoorKind::Dos)
+    return !door.folder.empty() && FolderExists(node.HomePath(door.folder));
+  return ProgramInstalled(MakeProgramContext(node), argv[0]);
+}
+
+// A DOS door reaches the caller through the node's relay, which a local log-on and a real
+// serial port (the program would need the device itself) do not have.
+bool RelayedLine(Node& node) {
+  return !node.call.localMode && node.line.DeviceFd() < 0 && node.line.DevicePath().empty();
+}
+
+// Why the caller may not go in now; empty when they may.
+std::string Refusal(Node& node, const DoorEntry& door, const SlotLock* place) {
+  if (node.call.securityLevel < door.minLevel)
+    return "|4Sorry, Your Level Is Too Low For That Door.";
+  if (door.kind == DoorKind::Dos && !RelayedLine(node))
+    return "|4Sorry, That Door Needs A Caller On A Network Line.";
+  if (place != nullptr && !place->Held())
+    return "|4Sorry, That Door Is Full. Please Try Again Later!";
+  return "";
+}
+
 // Drop files, the line handed over, the program, the line back; the minutes it took are
-// charged. A missing program runs nothing and is charged as a door that returned at once.
-void RunDoor(Node& node, const std::string& name) {
+// charged when the door says so. A missing program runs nothing and is charged as a door
+// that returned at once. False when the caller was refused and nothing ran.
+bool RunDoor(Node& node, const std::string& name) {
   CallState& call = node.call;
-  const std::string program = "door" + name;
-  const bool installed = ProgramInstalled(MakeProgramContext(node), program);
+  const DoorEntry door = FindDoor(LoadDoorConfig(node), name);
+  std::optional<SlotLock> place;
+  if (door.maxNodes > 0) place.emplace(node.HomePath("data") + "/door" + door.name, door.maxNodes);
+  const std::string refusal = Refusal(node, door, place ? &*place : nullptr);
+  if (!refusal.empty()) {
+    call.noLineEnd = false;
+    PrintPlain(node, "");
+    PrintCoded(node, refusal);
+    node.WriteLog("[" + node.user.userName + "] Refused Door [" + name + "]");
+    return false;
+  }
+  const std::vector<std::string> argv = StdioArguments(node, door);
+  const std::string program = door.kind == DoorKind::Dos ? door.command : argv[0];
+  const bool installed = DoorInstalled(node, door, argv);
   call.noLineEnd = false;
   PrintPlain(node, "");
   DropFilesScope dropFiles(node);
-  if (installed) WriteDropFiles(node);
+  if (installed) WriteDropFiles(node, door.kind == DoorKind::Dos);
   call.noLineEnd = true;
   PrintCoded(node, "|5Loading Door, Please Wait...");
   node.WriteLog("[" + node.user.userName + "] Loaded Door [" + name + "] At [" +
@@ -90,19 +149,24 @@ void RunDoor(Node& node, const std::string& name) {
 
   const std::string start = node.clock.TimeText();
   ProgramResult result;
-  if (installed) result = RunWithLine(node, {program});
+  if (installed && door.kind == DoorKind::Dos) {
+    result = RunDosDoor(node, door);
+  } else if (installed) {
+    result = RunWithLine(node, argv, {DropFileEnvironment(node, door.dropFile)});
+  }
   RemoveDropFiles(node);
 
   node.WriteLog("[" + node.user.userName + "] Exited Door [" + name + "] At [" +
                 node.clock.TimeText() + "]");
   // The minutes are charged before anything is shown, which a lost line would not take.
   const int minutes = MinutesBetween(start, node.clock.TimeText());
-  call.minutesLeft -= minutes;
+  if (door.chargeMinutes) call.minutesLeft -= minutes;
   EndCallAfter(node, program, result.end);
   ClearScreen(node);
   call.noLineEnd = false;
   PrintCoded(node, "|6You Spent [|7" + NumberText(minutes) + " |6] Minutes In Door.");
   ShowDoorEnd(node, program, result);
+  return true;
 }
 
 // The caller's password again; three wrong entries end the call.
@@ -130,12 +194,14 @@ void AskPasswordAgain(Node& node) {
 }  // namespace
 
 void DoorMenu(Node& node) {
+  bool showScreen = true;
   for (;;) {
-    ShowDoorScreen(node);
+    if (showScreen) ShowDoorScreen(node);
     std::string entry;
     while ((entry = ReadDoorEntry(node)) == "?") ShowDoorScreen(node);
-    RunDoor(node, entry);
-    AskPasswordAgain(node);
+    // A refused caller stays at the prompt; after a door the password comes first.
+    showScreen = RunDoor(node, entry);
+    if (showScreen) AskPasswordAgain(node);
   }
 }
 

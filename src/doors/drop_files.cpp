@@ -1,5 +1,6 @@
 #include "doors/drop_files.h"
 
+#include "doors/drop_file_fields.h"
 #include "io/output.h"
 #include "platform/files.h"
 #include "platform/letter_case.h"
@@ -23,33 +24,13 @@ NameParts SplitName(const std::string& name) {
   return {name.substr(0, blank), name.substr(blank + 1)};
 }
 
-// The port name (the first four characters of comPort) in upper case: "COM1", "COM2".
-std::string PortName(const DropFileValues& v) {
-  return ToUpper(v.comPort.substr(0, 4));
-}
-
-// The port's number as the files that want a digit give it: "1" for COM1.
-std::string PortDigit(const DropFileValues& v) {
-  std::string port = PortName(v);
-  return port.size() == 4 ? port.substr(3) : port;
-}
-
-// With a locked port the speed is the one the port is locked at: the text after the colon
-// of lockedPort ("COM1:19200" gives "19200").
-std::string LineSpeed(const DropFileValues& v) {
-  if (!IsOn(v.portLocked)) return v.connectSpeed;
-  size_t colon = v.lockedPort.find(':');
-  std::string speed = colon == std::string::npos ? v.lockedPort : v.lockedPort.substr(colon + 1);
-  return speed.substr(0, speed.find(','));
-}
-
 std::vector<std::string> DorInfo(const DropFileValues& v) {
   NameParts sysop = SplitName(v.sysopName), user = SplitName(v.userName);
   return {v.bbsName,
           sysop.first,
           sysop.last,
-          v.localMode ? "COM0" : PortName(v),
-          LineSpeed(v) + " BAUD,N,8,1,ds,cs3000",
+          v.localMode ? "COM0" : DropPortName(v),
+          DropLineSpeed(v) + " BAUD,N,8,1,ds,cs3000",
           "3",
           user.first,
           user.last,
@@ -60,14 +41,17 @@ std::vector<std::string> DorInfo(const DropFileValues& v) {
 }
 
 std::vector<std::string> UserInfo(const DropFileValues& v) {
-  return {v.userName, LineSpeed(v), "8", NumberField(60LL * v.minutesLeft),
-          v.localMode ? "LOCAL" : PortDigit(v)};
+  return {v.userName, DropLineSpeed(v), "8", NumberField(60LL * v.minutesLeft),
+          v.localMode ? "LOCAL" : DropPortDigit(v)};
 }
 
 std::vector<std::string> DoorSys(const DropFileValues& v) {
-  return {v.userName,   v.localMode ? "0" : PortDigit(v),
-          LineSpeed(v), NumberField(v.minutesLeft),
-          "",           "A"};
+  return {v.userName,
+          v.localMode ? "0" : DropPortDigit(v),
+          DropLineSpeed(v),
+          NumberField(v.minutesLeft),
+          "",
+          "A"};
 }
 
 std::vector<std::string> CallInfo(const DropFileValues& v) {
@@ -99,22 +83,64 @@ std::vector<std::string> CallInfo(const DropFileValues& v) {
           NumberField(0),
           "8",
           v.localMode ? "LOCAL" : "REMOTE",
-          PortName(v),
+          DropPortName(v),
           "01/01/90",
-          LineSpeed(v)};
+          DropLineSpeed(v)};
 }
 
-std::string DropFilePath(Node& node, const char* name) {
-  return node.HomePath(name);
+// The 52-line DOOR.SYS has a folder of its own below the node's.
+constexpr const char* kFullDoorSys = "door/DOOR.SYS";
+
+std::vector<DropFile> AllDropFiles(const DropFileValues& values) {
+  std::vector<DropFile> files = DropFileContents(values);
+  for (DropFile& f : NewerDropFileContents(values)) files.push_back(std::move(f));
+  return files;
 }
 
 }  // namespace
+
+std::string DropPortName(const DropFileValues& v) {
+  if (v.dosLine) return "COM1";
+  return ToUpper(v.comPort.substr(0, 4));
+}
+
+std::string DropPortDigit(const DropFileValues& v) {
+  std::string port = DropPortName(v);
+  return port.size() == 4 ? port.substr(3) : port;
+}
+
+// With a locked port the speed is the one the port is locked at: the text after the colon
+// of lockedPort ("COM1:19200" gives "19200").
+std::string DropLineSpeed(const DropFileValues& v) {
+  if (!IsOn(v.portLocked)) return v.connectSpeed;
+  size_t colon = v.lockedPort.find(':');
+  std::string speed = colon == std::string::npos ? v.lockedPort : v.lockedPort.substr(colon + 1);
+  return speed.substr(0, speed.find(','));
+}
+
+std::string DropFolder(const Node& node) {
+  return node.HomePath("node" + node.NodeId());
+}
+
+std::string DropFilePath(const Node& node, const std::string& fileName) {
+  const std::string folder = DropFolder(node);
+  if (fileName == "DOOR.SYS") return ResolvePath(folder, kFullDoorSys);
+  for (const char* name : kNames)
+    if (ToUpper(fileName) == ToUpper(name)) return ResolvePath(folder, name);
+  if (ToUpper(fileName) == "DOOR32.SYS") return ResolvePath(folder, "DOOR32.SYS");
+  return ResolvePath(folder, "door.sys");
+}
 
 std::vector<DropFile> DropFileContents(const DropFileValues& values) {
   return {{kNames[0], DorInfo(values)},
           {kNames[1], UserInfo(values)},
           {kNames[2], DoorSys(values)},
           {kNames[3], CallInfo(values)}};
+}
+
+std::vector<std::string> DropFileEnvironment(const Node& node, const std::string& fileName) {
+  return {"TOLVAN_DROPDIR=" + AbsolutePath(DropFolder(node)),
+          "TOLVAN_DROPFILE=" + AbsolutePath(DropFilePath(node, fileName))};
 }
 
 DropFileValues DropFileValuesOf(Node& node) {
@@ -138,21 +164,38 @@ DropFileValues DropFileValuesOf(Node& node) {
   v.logonPassword = call.logonPassword;
   v.timeFirst = node.clock.TimeText();
   v.timeSecond = node.clock.TimeText();
+  v.nodeNumber = node.NodeId();
+  v.versionText = node.identity().versionText;
+  v.realName = node.user.realName;
+  v.birthDate = node.user.birthDate;
+  v.lastCallDate = node.ext.lastCallDate;
+  v.eventTime = node.config.eventTime;
+  v.callTime = v.timeFirst.substr(0, 5);
+  v.errorCorrected = call.errorCorrected;
+  v.uploadFiles = node.ext.uploadFiles;
+  v.downloadFiles = node.ext.downloadFiles;
+  v.uploadBytes = node.ext.uploadBytes;
   return v;
 }
 
-void WriteDropFiles(Node& node) {
+void WriteDropFiles(Node& node, bool dosLine) {
   CallState& call = node.call;
   call.noLineEnd = false;
   PrintPlain(node, "");
   call.noLineEnd = true;
   SetColour(node, "32");
-  const std::vector<DropFile> files = DropFileContents(DropFileValuesOf(node));
+  DropFileValues values = DropFileValuesOf(node);
+  values.dosLine = dosLine;
+  const std::vector<DropFile> files = AllDropFiles(values);
+  const std::string folder = DropFolder(node);
   try {
+    MakePrivateDirectory(folder);
+    MakePrivateDirectory(folder + "/door");
     for (size_t i = 0; i < files.size(); ++i) {
-      PrintPlain(node, kHeadings[i]);
-      WritePrivateFile(DropFilePath(node, kNames[i]), CrLfLines(files[i].lines));
-      EraseLine(node);
+      const bool shown = i < std::size(kHeadings);
+      if (shown) PrintPlain(node, kHeadings[i]);
+      WritePrivateFile(ResolvePath(folder, files[i].name), CrLfLines(files[i].lines));
+      if (shown) EraseLine(node);
     }
   } catch (...) {
     RemoveDropFiles(node);
@@ -161,9 +204,10 @@ void WriteDropFiles(Node& node) {
 }
 
 void RemoveDropFiles(Node& node) {
-  for (const char* name : kNames) {
+  const std::string folder = DropFolder(node);
+  for (const DropFile& file : AllDropFiles(DropFileValues{})) {
     try {
-      RemoveFile(DropFilePath(node, name));
+      RemoveFile(ResolvePath(folder, file.name));
     } catch (...) {
       // A file that cannot be removed now is replaced by the next run's copy.
     }

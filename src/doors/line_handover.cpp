@@ -57,8 +57,10 @@ std::string RetakePortText(const Config& config, const std::string& savedSpeed) 
 
 // Programs start in homeDir and the node's own working directory never changes, so there is
 // nothing to change back afterwards.
-ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv) {
+ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
+                          const LineProgram& how) {
   ProgramContext context = MakeProgramContext(node);
+  context.extraEnvironment = how.environment;
   context.log = nullptr;
   context.talksText = true;  // doors write CP437 text: a UTF-8 caller gets it translated
   const long long event = EventDeadline(node);
@@ -75,6 +77,8 @@ ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv) {
     context.takesTerminal = true;
     result.status = RunProgram(context, argv);
     result.end = result.status < 0 ? ProgramEnd::Missing : ProgramEnd::Exited;
+  } else if (how.listenFd >= 0) {
+    result = RunOnLineBySocket(context, argv, node.line, how.listenFd);
   } else {
     result = RunOnLine(context, argv, node.line);
   }

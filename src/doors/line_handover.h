@@ -22,7 +22,14 @@ std::string RetakePortText(const Config& config, const std::string& savedSpeed);
 // at the end of the caller's time or at the daily event, whichever comes first. After a hang-up the
 // line is marked lost, so nothing more is sent to it. Why the node ended the program is for
 // EndCallAfter to log, after the caller's own log lines.
-ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv);
+// `environment`: more "NAME=value" entries for the program. `listenFd` >= 0: the program
+// reaches the caller by connecting to that loopback socket instead (RunOnLineBySocket).
+struct LineProgram {
+  std::vector<std::string> environment;
+  int listenFd = -1;
+};
+ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
+                          const LineProgram& how = {});
 
 // Logs why the node ended `program` and goes on to the end of the call when it was ended for
 // the caller's hang-up, time or the daily event; returns otherwise.

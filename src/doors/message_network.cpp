@@ -3,6 +3,7 @@
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
 #include "io/output.h"
+#include "platform/files.h"
 
 namespace tolvan {
 
@@ -24,7 +25,9 @@ void RunMessageNetwork(Node& node) {
   node.WriteLogPiece("Loading EchoMail Door...[" + node.clock.TimeText() + "] ");
 
   ProgramResult result;
-  if (installed) result = RunWithLine(node, {kProgram});
+  if (installed)
+    result = RunWithLine(node, {kProgram, AbsolutePath(DropFolder(node))},
+                         {DropFileEnvironment(node, "door.sys")});
   RemoveDropFiles(node);
   call.noLineEnd = false;
   node.WriteLog("Returned. [" + node.clock.TimeText() + "]");

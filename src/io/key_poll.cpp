@@ -89,6 +89,7 @@ std::string PollKey(Node& node) {
       node.WriteLog("[*] Log-On Time Limit Exceeded [*]");
       TerminateCall(node);
     }
+    if (call.atPrompt) node.Run(node.hooks.showNotes);
     node.console.Refresh();
     std::string key = NextKey(node);
     if (!key.empty()) {

@@ -2,6 +2,7 @@
 
 #include "io/input.h"
 #include "io/key_poll.h"
+#include "io/output.h"
 #include "io/status_bar.h"
 #include "io/sysop_keys.h"
 #include "platform/files.h"
@@ -39,7 +40,11 @@ void ReadKey(Node& node) {
     }
     if (DroppedAsKey(key)) continue;
     if (call.keyWasLocal && IsSysopKey(key)) {
+      // The sysop's tools draw over the prompt: no notes while they run.
+      const bool atPrompt = call.atPrompt;
+      call.atPrompt = false;
       ActOnSysopKey(node, key[0], false);
+      call.atPrompt = atPrompt;
       continue;
     }
     call.lastKey = key;
@@ -47,6 +52,19 @@ void ReadKey(Node& node) {
     if (!call.statusBarFrozen && call.online) DrawStatusBar(node);
     return;
   }
+}
+
+void PromptKey(Node& node, const std::string& prompt) {
+  CallState& call = node.call;
+  call.noLineEnd = true;
+  PrintCoded(node, prompt);
+  call.promptText = prompt;
+  call.atPrompt = true;
+  struct PromptScope {
+    ~PromptScope() { call.atPrompt = false; }
+    CallState& call;
+  } scope{call};
+  ReadKey(node);
 }
 
 }  // namespace tolvan

@@ -30,9 +30,7 @@ void EnterMenuState(Node& node) {
 // noLineEnd left set (a mail just sent) has the prompt on the screen's first row.
 char ReadCommandKey(Node& node) {
   PrintPlain(node, "");
-  node.call.noLineEnd = true;
-  PrintCoded(node, node.special.Text(17));
-  ReadKey(node);
+  PromptKey(node, node.special.Text(17));
   node.call.noLineEnd = false;
   SetColour(node, "36");
   const std::string& key = node.call.lastKey;
@@ -48,7 +46,7 @@ constexpr Command kCommands[] = {
     {'E', "Email"},         {'Y', "Your Stats"},   {'S', "System Stats"}, {'D', "Defaults"},
     {'N', "Note To SysOp"}, {'F', "File Area"},    {'B', "BBS List"},     {'A', "Auto Message"},
     {'U', "User List"},     {'I', "Information"},  {'O', "Online Doors"}, {'P', "Bulletin Area"},
-    {'L', "List Callers"},  {'W', "Who's Online"}, {'*', "SysOp Menu"},
+    {'L', "List Callers"},  {'W', "Who's Online"}, {'*', "SysOp Menu"},   {'T', "Talk"},
 };
 
 // Empty for keys that are no command here.
@@ -84,6 +82,9 @@ bool RunCommand(Node& node, char key) {
       return false;
     case 'C':
       node.Run(node.hooks.page);
+      return false;
+    case 'T':
+      node.Run(node.hooks.talk);
       return false;
     case 'E':
       node.Run(node.hooks.writeMail);

@@ -61,6 +61,10 @@ struct CallState {
   bool localKeysOnly = false;  // a sysop tool at the console: the caller's keys wait unread
   bool codeKeyHeld = false;
   bool codeHandled = false;
+  // While a menu prompt waits for its key (PromptKey): the prompt, printed again after notes
+  // from other nodes are shown above it.
+  bool atPrompt = false;
+  std::string promptText;
 
   // Menus
   bool inMainMenu = false;

@@ -32,12 +32,14 @@ struct Hooks {
   NodeAction chat;            // F10
   NodeAction saveExtension;   // the caller's extension record, at every end of a call
   NodeAction runDailyEvent;   // after a call ended for the event
+  NodeAction showNotes;       // while a menu prompt waits: messages from the other nodes
 
   // Main-menu commands that are not menus of their own (the menus are places).
   NodeAction page;               // C: page the sysop
   NodeAction writeMail;          // E: write an e-mail
   NodeAction noteToSysop;        // N: an e-mail to sysopName
   NodeAction systemInformation;  // I: the system information screen
+  NodeAction talk;               // T: talking to the callers on the other nodes
 
   NodeAction messageNetwork;  // the message menu's E: the message network program
   NodeAction newUserNote;     // the new user's note to the sysop, after FEEDBACK

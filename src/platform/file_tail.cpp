@@ -56,4 +56,17 @@ std::optional<std::string> ReadFileStart(const std::string& path, size_t maxByte
   return bytes;
 }
 
+std::string ReadFileFrom(const std::string& path, int64_t offset, size_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string bytes(maxBytes, '\0');
+  ssize_t n;
+  do {
+    n = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return bytes;
+}
+
 }  // namespace tolvan

@@ -15,6 +15,7 @@ namespace tolvan {
 std::string ResolvePath(const std::string& base, std::string_view relative);
 
 bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
 // Length in bytes; -1 when the file does not exist.
 int64_t FileLength(const std::string& path);
 // Names (not paths) of the regular files in a directory, sorted; empty when it is missing.
@@ -25,6 +26,10 @@ int64_t FreeSpaceKb(const std::string& dir);
 void RemoveFile(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
 void MakeDirectories(const std::string& dir);
+// `path` from the root, for a program that starts in another directory.
+std::string AbsolutePath(const std::string& path);
+// Creates the folder if needed and makes it the board account's alone (mode 0700).
+void MakePrivateDirectory(const std::string& dir);
 
 // Reads a text file the way the system reads its data files: a line ends at CR and a
 // following LF is skipped (a lone LF also ends a line).

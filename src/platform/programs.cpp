@@ -3,6 +3,7 @@
 #include "platform/programs.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -17,7 +18,9 @@
 
 #include "platform/child_process.h"
 #include "platform/files.h"
+#include "platform/loopback_peer.h"
 #include "platform/program_relay.h"
+#include "platform/socket_util.h"
 
 extern char** environ;
 
@@ -226,6 +229,30 @@ ProgramResult RunLaunchOnLine(const ProgramContext& ctx, Launch& launch, Line& l
   return device ? RunOnDevice(ctx, launch, line) : RunRelayed(ctx, launch, line);
 }
 
+// Waits until the program connects to `listenFd` (the connection in `fd`), ends, or the caller
+// hangs up or runs out of time, which end the program. A connection from another user's
+// process is closed and the wait goes on.
+ProgramEnd AwaitConnection(Line& line, int listenFd, ChildProcess& child, long long deadlineMs,
+                           int& fd) {
+  while (!child.Exited()) {
+    if (!line.Carrier()) {
+      child.HangUp(kProgramGraceMs);
+      return ProgramEnd::CarrierLost;
+    }
+    if (DeadlinePassed(deadlineMs)) {
+      child.HangUp(kProgramGraceMs);
+      return ProgramEnd::TimeUp;
+    }
+    child.AwaitExit(kProgramWatchMs, listenFd, POLLIN);
+    fd = AcceptTcp(listenFd);
+    if (fd >= 0 && LoopbackPeerIsOwnUser(fd)) return ProgramEnd::Exited;
+    if (fd >= 0) ::close(fd);  // someone else on this machine: not the program
+    fd = -1;
+  }
+  child.EndGroup(kProgramGraceMs);
+  return ProgramEnd::Exited;
+}
+
 int Run(const ProgramContext& ctx, Launch launch) {
   TerminalHandOver terminal(ctx);
   if (ctx.takesTerminal) launch.stdio = Stdio::kTerminal;
@@ -256,6 +283,11 @@ std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx) {
     if (!replaced) env.emplace_back(entry);
   }
   for (const auto& [key, value] : own) env.push_back(std::string(key) + value);
+  for (const std::string& entry : ctx.extraEnvironment) {
+    const std::string key = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&key](const std::string& e) { return e.starts_with(key); });
+    env.push_back(entry);
+  }
   return env;
 }
 
@@ -275,6 +307,25 @@ ProgramResult RunOnLine(const ProgramContext& ctx, const std::vector<std::string
   ProgramResult result = RunLaunchOnLine(ctx, launch, line);
   ReportEnd(ctx, argv[0], result.end);
   return result;
+}
+
+ProgramResult RunOnLineBySocket(const ProgramContext& ctx, const std::vector<std::string>& argv,
+                                Line& line, int listenFd) {
+  if (argv.empty()) return {};
+  Launch launch{FindProgram(ctx.homeDir, argv[0]), argv};
+  if (launch.path.empty()) return {};
+  std::optional<pid_t> pid = Spawn(ctx, launch);
+  if (!pid) return {};
+  ChildProcess child(*pid, true);
+  FdScope connection;
+  ProgramEnd end = AwaitConnection(line, listenFd, child, ctx.deadlineMs, connection.fd);
+  if (connection.fd >= 0) {
+    TextRelayScope text(line, ctx.talksText);
+    end = RelayProgram(line, connection.fd, child, RelayLimits{ctx.deadlineMs, ctx.idleMs},
+                       ctx.mirror);
+  }
+  ReportEnd(ctx, argv[0], end);
+  return Finished(child, end);
 }
 
 bool ProgramInstalled(const ProgramContext& ctx, const std::string& name) {

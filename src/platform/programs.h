@@ -36,6 +36,8 @@ struct ProgramContext {
   std::function<void(const std::string&)> log;
   // Shown what a relayed program sends the caller, so the sysop's screen follows the call.
   std::function<void(std::string_view)> mirror;
+  // More "NAME=value" entries for the program's environment (where its drop files are).
+  std::vector<std::string> extraEnvironment;
 };
 
 struct ProgramResult {
@@ -60,6 +62,14 @@ int RunProgram(const ProgramContext& ctx, const std::vector<std::string>& argv,
 ProgramResult RunOnLine(const ProgramContext& ctx, const std::vector<std::string>& argv,
                         Line& line);
 
+// Runs a program that talks to the caller over a TCP connection it opens to `listenFd` (a
+// loopback socket the node listens on) rather than over its standard input and output, as
+// DOSBox's null-modem serial port does: the node relays that connection to `line`, with the
+// limits and the process group of RunOnLine. Until the program connects nothing is relayed;
+// a program that ends without connecting counts as ended by itself.
+ProgramResult RunOnLineBySocket(const ProgramContext& ctx, const std::vector<std::string>& argv,
+                                Line& line, int listenFd);
+
 // Whether `name` names a program RunProgram would start.
 bool ProgramInstalled(const ProgramContext& ctx, const std::string& name);
 
@@ -67,7 +77,7 @@ bool ProgramInstalled(const ProgramContext& ctx, const std::string& name);
 int RunCommandFile(const ProgramContext& ctx, const std::string& name, Line* relay = nullptr);
 
 // The environment given to every program: TOLVAN_NODE, TOLVAN_PORT, TOLVAN_SPEED,
-// TOLVAN_HOME.
+// TOLVAN_HOME, and ctx.extraEnvironment.
 std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx);
 
 }  // namespace tolvan

@@ -100,6 +100,24 @@ int ListenTcp(const TcpAddress& address, int backlog) {
   return fd;
 }
 
+int ListenLoopback(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) ThrowErrno("socket for a loopback port");
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0 || listen(fd, 1) < 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) < 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    ThrowErrno("listen on a loopback port");
+  }
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
 int AcceptTcp(int listenFd) {
   for (;;) {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);

@@ -19,6 +19,10 @@ TcpAddress ParseTcpAddress(const std::string& text);
 // (SO_REUSEPORT). Throws std::system_error naming the address.
 int ListenTcp(const TcpAddress& address, int backlog);
 
+// A non-blocking, close-on-exec socket listening on a free port of 127.0.0.1 for this process
+// alone (no port sharing); `port` gets the port. Throws std::system_error.
+int ListenLoopback(int& port);
+
 // A waiting connection (non-blocking, close-on-exec, no Nagle delay), or -1 when none.
 int AcceptTcp(int listenFd);
 

@@ -251,7 +251,7 @@ TEST(DemoBoardPrograms, EveryProgramIsAnExecutableDocumentedShellScript) {
       "zmodem-d", "ymodem-d", "xmodem-d", "zmodem-u", "ymodem-u", "xmodem-u", "ziptest",
       "lzhtest",  "arjtest",  "arctest",  "VIEWZIP",  "VIEWLZH",  "VIEWARJ",  "VIEWARC",
       "door1",    "LOGOFF",   "EVENT",    "NETEDIT",  "chatcall", "CONFIG",   "system2",
-      "DROPDOSL", "DROPDOSR"};
+      "DROPDOSL", "DROPDOSR", "door2"};
   for (const auto& name : programs)
     EXPECT_TRUE(fs::exists(kBoard + "/bin/" + name)) << name;
   for (const auto& entry : fs::directory_iterator(kBoard + "/bin")) {
@@ -306,7 +306,9 @@ TEST(DemoBoardPrograms, EventTrimsOnlyOversizedNodeLogs) {
   dir.Write("node1.log", big);
   dir.Write("node2.log", "short\r\n");
   dir.Write("user.lst", big);
+  dir.Write("talk/room.txt", big);
   ASSERT_EQ(Shell("cd '" + dir.path() + "' && TOLVAN_HOME=. '" + kBoard + "/bin/EVENT'"), 0);
+  EXPECT_EQ(dir.Read("talk/room.txt"), "");
   std::string trimmed = dir.Read("node1.log");
   EXPECT_LT(trimmed.size(), big.size() / 2);
   EXPECT_EQ(trimmed.rfind("line ", 0), 0u) << "the log must start at a whole line";

@@ -51,7 +51,8 @@ struct DoorCaller {
 
 TEST(DoorMenu, ADoorRunChargesItsMinutesAndAsksForThePassword) {
   DoorCaller c({"1", "secret7", "q"}, "10:12:05");
-  c.Door("door1", "printf 'In The Door\\r\\n'; ls > files.txt");
+  c.Door("door1", "printf 'In The Door\\r\\n'; ls \"$1\" > files.txt; "
+                  "[ \"$TOLVAN_DROPFILE\" = \"$1/door.sys\" ] && echo same >> files.txt");
   EXPECT_THROW(DoorMenu(c.t.node), Enter);
   const std::string sent = c.t.Sent();
   EXPECT_NE(sent.find("In The Door"), std::string::npos);
@@ -61,8 +62,9 @@ TEST(DoorMenu, ADoorRunChargesItsMinutesAndAsksForThePassword) {
   const std::string seen = c.t.dir.Read("files.txt");
   for (const char* name : {"DORINFO1.DEF", "userinfo.txt", "door.sys", "CALLINFO.BBS"}) {
     EXPECT_NE(seen.find(name), std::string::npos) << name;
-    EXPECT_FALSE(FileExists(c.t.dir.path() + "/" + name)) << name;
+    EXPECT_FALSE(FileExists(c.t.dir.path() + "/node1/" + name)) << name;
   }
+  EXPECT_NE(seen.find("same"), std::string::npos) << seen;
   // The right password brings the door menu screen back before the prompt.
   size_t password = sent.find("[> Enter Your Password <]");
   ASSERT_NE(password, std::string::npos);
@@ -70,6 +72,23 @@ TEST(DoorMenu, ADoorRunChargesItsMinutesAndAsksForThePassword) {
   EXPECT_FALSE(c.t.node.call.inDoorMenu);
   // The line was closed for the door and opened again at the call's speed.
   EXPECT_EQ(c.t.line.openedWith, (std::vector<std::string>{"COM1:2400,n,8,1,ds,cs3000"}));
+}
+
+// Doors that refuse the caller run nothing, charge nothing and ask no password; a door whose
+// minutes are free costs none.
+TEST(DoorMenu, RefusedAndFreeDoorsFromDoorsCnf) {
+  DoorCaller c({"H", "F", "secret7", "q"}, "10:12:05");
+  c.t.node.call.securityLevel = 10;
+  c.t.dir.Write("doors.cnf",
+                "[H]\nminLevel = 50\n[F]\ncommand = free one\nchargeMinutes = No\n");
+  c.Door("free", "[ \"$2\" = one ] && printf 'Free Door\\r\\n'");
+  EXPECT_THROW(DoorMenu(c.t.node), Enter);
+  const std::string sent = c.t.Sent();
+  EXPECT_NE(sent.find("Sorry, Your Level Is Too Low For That Door."), std::string::npos);
+  EXPECT_NE(sent.find("Free Door"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("You Spent [ 12 ] Minutes In Door."), std::string::npos);
+  EXPECT_EQ(c.t.node.call.minutesLeft, 60);
+  EXPECT_EQ(sent.find("[> Enter Your Password <]"), sent.rfind("[> Enter Your Password <]"));
 }
 
 TEST(DoorMenu, ThreeWrongPasswordsEndTheCall) {

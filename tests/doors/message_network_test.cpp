@@ -24,7 +24,7 @@ TEST(MessageNetwork, RunsNetEditAndLogsOneLine) {
     t.clock.time = "21:00:01";
     if (installed) {
       std::string path =
-          t.dir.Write("bin/NETEDIT", "#!/bin/sh\ncat door.sys > seen.txt\nprintf 'Net!'\n");
+          t.dir.Write("bin/NETEDIT", "#!/bin/sh\ncat \"$1/door.sys\" > seen.txt\nprintf 'Net!'\n");
       chmod(path.c_str(), 0755);
       t.line.onIdle = [&t] { t.clock.time = "21:03:09"; };
     }
@@ -41,7 +41,7 @@ TEST(MessageNetwork, RunsNetEditAndLogsOneLine) {
     } else {
       EXPECT_NE(sent.find("EchoMail Is Not Installed."), std::string::npos);
     }
-    EXPECT_FALSE(FileExists(t.dir.path() + "/door.sys"));
+    EXPECT_FALSE(FileExists(t.dir.path() + "/node1/door.sys"));
   }
 }
 

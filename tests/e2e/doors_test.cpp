@@ -116,8 +116,9 @@ TEST(Doors, TheDemoDoorIsPlayedAndLeftWithQ) {
   ASSERT_TRUE(caller.WaitFor("Your guess (Q quits): "));
 
   // While the door runs, the four files describe this caller and are the board's alone.
-  for (const char* name : kDropFiles) EXPECT_EQ(ModeOf(board.Path(name)), 0600u) << name;
-  std::vector<std::string> dorinfo = Lines(board.Read("DORINFO1.DEF"));
+  for (const char* name : kDropFiles)
+    EXPECT_EQ(ModeOf(board.Path(std::string("node1/") + name)), 0600u) << name;
+  std::vector<std::string> dorinfo = Lines(board.Read("node1/DORINFO1.DEF"));
   ASSERT_EQ(dorinfo.size(), 12u);
   EXPECT_EQ(
       std::vector<std::string>(dorinfo.begin(), dorinfo.begin() + 11),
@@ -125,13 +126,13 @@ TEST(Doors, TheDemoDoorIsPlayedAndLeftWithQ) {
                                 "3", "Jane", "Doe", "Bergen, Norway", "1", "50"}));
   const std::string minutes = dorinfo[11];
   EXPECT_TRUE(minutes == " 60 " || minutes == " 59 ") << minutes;
-  std::vector<std::string> userinfo = Lines(board.Read("userinfo.txt"));
+  std::vector<std::string> userinfo = Lines(board.Read("node1/userinfo.txt"));
   ASSERT_EQ(userinfo.size(), 5u);
   EXPECT_EQ(userinfo[0], "Jane Doe");
   EXPECT_EQ(userinfo[1], "9600");
   EXPECT_EQ(userinfo[4], "1");
-  EXPECT_EQ(board.Read("door.sys"), "Jane Doe\r\n1\r\n9600\r\n" + minutes + "\r\n\r\nA\r\n");
-  std::vector<std::string> callinfo = Lines(board.Read("CALLINFO.BBS"));
+  EXPECT_EQ(board.Read("node1/door.sys"), "Jane Doe\r\n1\r\n9600\r\n" + minutes + "\r\n\r\nA\r\n");
+  std::vector<std::string> callinfo = Lines(board.Read("node1/CALLINFO.BBS"));
   ASSERT_EQ(callinfo.size(), 31u);
   EXPECT_EQ(callinfo[6], "SECRET7");
   EXPECT_EQ(callinfo[7], "1");
@@ -146,7 +147,8 @@ TEST(Doors, TheDemoDoorIsPlayedAndLeftWithQ) {
   ASSERT_TRUE(caller.WaitFor("] Minutes In Door."));
   ASSERT_TRUE(AnswerPassword(caller, "secret7"));
   ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
-  for (const char* name : kDropFiles) EXPECT_FALSE(FileExists(board.Path(name))) << name;
+  for (const char* name : kDropFiles)
+    EXPECT_FALSE(FileExists(board.Path(std::string("node1/") + name))) << name;
   const int before = MinutesOnLastPrompt(Plain(caller.Transcript()));
   const int spent = SpentInDoor(Plain(caller.Transcript()));
   EXPECT_TRUE(spent == 1 || spent == 2) << spent;
@@ -190,7 +192,8 @@ TEST(Doors, ACallerWhoHangsUpInsideADoorFreesTheNode) {
   EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [door7]: The Caller Hung Up"))
       << board.Read("node1.log");
   EXPECT_TRUE(LogShows(board, "node1.log", "[***] Carrier Has Been Lost! [***]"));
-  for (const char* name : kDropFiles) EXPECT_FALSE(FileExists(board.Path(name))) << name;
+  for (const char* name : kDropFiles)
+    EXPECT_FALSE(FileExists(board.Path(std::string("node1/") + name))) << name;
 
   TestCaller next(board.Port(), {.connectTimeoutMs = 15000});
   EXPECT_TRUE(PassBanner(next));

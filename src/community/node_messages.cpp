@@ -1,0 +1,122 @@
+#include "community/node_messages.h"
+
+#include "community/caller_text.h"
+#include "community/whos_online.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "node/node_files.h"
+#include "platform/files.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kMessageLength = 70;
+// Between the addressee and the line shown: no caller text holds a control byte.
+constexpr char kSeparator = '\x01';
+
+std::string InboxPath(const Node& node, const std::string& nodeId) {
+  return TalkFolder(node) + "/node" + nodeId + ".msg";
+}
+
+bool Digits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The number typed, without leading zeros ("02" is node 2).
+std::string NodeNumberOf(const std::string& typed) {
+  const size_t first = typed.find_first_not_of('0');
+  return first == std::string::npos ? "0" : typed.substr(first);
+}
+
+// The name of the caller on node `nodeId`; empty when that node has no caller.
+std::string CallerOn(const Node& node, const std::string& nodeId) {
+  auto reader = LineReader::TryOpen(NodeFilePath(node, nodeId));
+  std::string name;
+  if (!reader || !reader->Next(name)) return "";
+  return name;
+}
+
+}  // namespace
+
+std::string TalkFolder(const Node& node) {
+  return node.HomePath("talk");
+}
+
+void SendNodeMessage(const Node& node, const std::string& toNode, const std::string& toName,
+                     const std::string& text) {
+  MakePrivateDirectory(TalkFolder(node));
+  const std::string shown = "|6[Message From |3" + CleanCallerText(node.user.userName) +
+                            "|6 On Node " + node.NodeId() + "]|7 " + CleanCallerText(text);
+  const std::string path = InboxPath(node, toNode);
+  FileLock lock(path);
+  AppendRecord(path, CleanCallerText(toName) + kSeparator + shown + "\r\n");
+}
+
+std::vector<std::string> TakeNodeMessages(const Node& node) {
+  const std::string path = InboxPath(node, node.NodeId());
+  if (!FileExists(path)) return {};
+  std::vector<std::string> records;
+  {
+    FileLock lock(path);
+    auto reader = LineReader::TryOpen(path);
+    if (reader) records = reader->RemainingLines();
+    RemoveFile(path);
+  }
+  std::vector<std::string> mine;
+  const std::string me = CleanCallerText(node.user.userName);
+  for (const std::string& record : records) {
+    const size_t separator = record.find(kSeparator);
+    if (separator == std::string::npos || record.substr(0, separator) != me) continue;
+    mine.push_back(CleanCallerText(record.substr(separator + 1)));
+  }
+  return mine;
+}
+
+void ShowNodeMessages(Node& node) {
+  CallState& call = node.call;
+  if (!call.userLoaded) return;
+  const std::vector<std::string> messages = TakeNodeMessages(node);
+  if (messages.empty()) return;
+  call.atPrompt = false;  // the prompt printed again below must not show them twice
+  call.noLineEnd = false;
+  PrintPlain(node, "");
+  for (const std::string& message : messages) PrintCoded(node, message);
+  call.noLineEnd = true;
+  PrintCoded(node, call.promptText);
+  call.atPrompt = true;
+}
+
+void SendNodeMessageDialog(Node& node) {
+  CallState& call = node.call;
+  WhosOnline(node);
+  call.noLineEnd = true;
+  PrintCoded(node, "|5Send A Message To Node # |6");
+  call.inputMaxLength = 3;
+  ReadLine(node);
+  call.noLineEnd = false;
+  if (call.lineBuffer.empty()) return;
+  const std::string toNode = NodeNumberOf(call.lineBuffer);
+  const std::string toName = Digits(call.lineBuffer) ? CallerOn(node, toNode) : "";
+  if (toName.empty() || toNode == node.NodeId()) {
+    PrintCoded(node, "|4There Is No Other Caller On That Node.");
+    return;
+  }
+  call.noLineEnd = true;
+  PrintCoded(node, "|5Message For |3" + CleanCallerText(toName) + "|5: |6");
+  call.inputMaxLength = kMessageLength;
+  ReadLine(node);
+  call.noLineEnd = false;
+  if (call.lineBuffer.empty()) {
+    PrintCoded(node, "|4Nothing Sent.");
+    return;
+  }
+  SendNodeMessage(node, toNode, toName, call.lineBuffer);
+  node.WriteLog("[" + node.user.userName + "] Sent A Message To Node " + toNode);
+  PrintCoded(node, "|3Message Sent To Node " + toNode + ".");
+}
+
+}  // namespace tolvan
