@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Packages the Depends line must name (as words of it). libssh joins the list when the SSH
 # lines land.
-needs="libtelnet libsodium libncursesw libssh libwslay lrzsz unzip adduser python3"
+needs="libtelnet libsodium libncursesw libssh libwslay libzip lrzsz unzip adduser python3"
 
 files="./usr/bin/tolvan
 ./usr/lib/systemd/system/tolvan@.service
@@ -29,6 +29,11 @@ files="./usr/bin/tolvan
 if [ -d "$root/tools/arealist" ]; then
   files="$files
 ./usr/bin/arealist"
+fi
+if [ -d "$root/tools/qwk" ]; then
+  files="$files
+./usr/bin/tolvan-qwk
+./usr/share/tolvan/board/bin/NETEDIT"
 fi
 
 fail=0

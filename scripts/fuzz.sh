@@ -41,6 +41,11 @@ seed() {
       printf 'GET /ws HTTP/1.1\r\nHost: bbs:8080\r\nOrigin: http://bbs:8080\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\377https://proxy.example' >"$dir/upgrade"
       printf 'GET /index.html?x=1 HTTP/1.0\r\nHost: bbs\r\n' >"$dir/page" ;;
     number_forms) printf ' 12 ' >"$dir/field"; printf ' 1.234568E+07 ' >"$dir/single"; printf '12345678' >"$dir/int" ;;
+    reply_file)
+      # One reply: a header (number field 1, block count 2) and one text block.
+      { printf '%-128s' ' 1      12-25-2612:00ALL                      JANE DOE                 Hello                                            2     '; printf '%-128s' 'Hi there'; } >"$dir/reply" ;;
+    packet_writer) printf 'JaneýHelloþHi |3all
+byeÿBobýReþx' >"$dir/texts" ;;
     *) printf 'seed' >"$dir/seed" ;;
   esac
   if [ -d "$root/tests/fuzz/regressions/$target" ]; then cp "$root/tests/fuzz/regressions/$target"/* "$dir"/; fi

@@ -15,6 +15,9 @@ packages="$packages clang libclang-rt-14-dev"
 packages="$packages fail2ban systemd"
 # DOS doors run in DOSBox; the tests assemble their DOS door with nasm.
 packages="$packages dosbox nasm"
+# Offline mail (tools/qwk): libzip for the packets; MultiMail, a real offline reader, for its
+# end-to-end test.
+packages="$packages libzip-dev multimail"
 
 # Only the browser test needs it, and not every distribution has it under this name: a failed
 # install leaves that test skipped.

@@ -35,6 +35,14 @@ void SetDouble(double& field, const std::string& value) {
   }
 }
 
+// A packet name is a DOS file name's stem: 1-8 letters and digits, kept in capitals.
+void SetQwkId(std::string& field, const std::string& value) {
+  if (value.empty() || value.size() > 8) return;
+  for (char c : value)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return;
+  field = ToUpper(value);
+}
+
 bool IsPortName(const std::string& key) {
   return key.size() == 4 && ToUpper(key.substr(0, 3)) == "COM" &&
          std::isdigit(static_cast<unsigned char>(key[3]));
@@ -71,6 +79,8 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
 
       {"callerCharset", [&](auto& v) { s.callerCharset = ToLower(v); }},
       {"webFolder", [&](auto& v) { s.webFolder = v; }},
+      {"qwkId", [&](auto& v) { SetQwkId(s.qwkId, v); }},
+      {"qwkMaxMessages", [&](auto& v) { SetNumber(s.qwkMaxMessages, v); }},
   };
   if (IsPortName(key)) {
     s.portMap[ToUpper(key)] = value;

@@ -34,6 +34,10 @@ struct SystemSettings {
   std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
   std::string webFolder;  // the web terminal's page files; empty: the one built in
   std::string dosboxProgram = "/usr/bin/dosbox";  // runs the DOS doors
+  // Offline mail: the board's packet name (1-8 letters and digits) and the most messages
+  // one packet holds.
+  std::string qwkId = "TOLVAN";
+  int qwkMaxMessages = 500;
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
   std::string PortBackend(const std::string& portName) const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/letter_case.h"
 
 namespace tolvan {
 
@@ -33,7 +34,8 @@ std::optional<int> TypedNumber(const std::string& typed) {
   return number;
 }
 
-std::optional<FoundUser> FindInList(const BoardFiles& node, const std::string& name) {
+std::optional<FoundUser> FindInList(const BoardFiles& node, const std::string& name,
+                                    bool anyCase = false) {
   auto reader = LineReader::TryOpen(UserListPath(node));
   if (!reader) return std::nullopt;
   std::string line;
@@ -41,7 +43,8 @@ std::optional<FoundUser> FindInList(const BoardFiles& node, const std::string& n
     if (line.empty()) continue;
     std::string number;
     if (!reader->Next(number)) break;
-    if (line == name) return FoundUser{ParseWholeNumber(number), line};
+    if (line == name || (anyCase && ToUpper(line) == ToUpper(name)))
+      return FoundUser{ParseWholeNumber(number), line};
   }
   return std::nullopt;
 }
@@ -56,6 +59,10 @@ bool IsReservedName(const std::string& name) {
 
 std::optional<FoundUser> FindListedUser(const BoardFiles& node, const std::string& name) {
   return FindInList(node, name);
+}
+
+std::optional<FoundUser> FindListedUserAnyCase(const BoardFiles& node, const std::string& name) {
+  return FindInList(node, name, true);
 }
 
 std::string UserFilePath(const BoardFiles& node, int number, const std::string& extension) {

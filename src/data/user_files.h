@@ -26,6 +26,8 @@ bool IsReservedName(const std::string& name);
 std::optional<FoundUser> FindUser(BoardFiles& node, const std::string& typed);
 // The name alone, searched in user.lst (never taken as a number).
 std::optional<FoundUser> FindListedUser(const BoardFiles& node, const std::string& name);
+// The same, matching the name in any letter case (addressees written elsewhere than here).
+std::optional<FoundUser> FindListedUserAnyCase(const BoardFiles& node, const std::string& name);
 // The 15 lines of <number>.dat; nothing when the file is missing or short.
 std::optional<UserRecord> ReadUserRecord(const BoardFiles& node, int number);
 // Rewrites <number>.dat whole with the record's 15 lines.

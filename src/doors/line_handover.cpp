@@ -62,7 +62,7 @@ ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
   ProgramContext context = MakeProgramContext(node);
   context.extraEnvironment = how.environment;
   context.log = nullptr;
-  context.talksText = true;  // doors write CP437 text: a UTF-8 caller gets it translated
+  context.talksText = how.talksText;  // doors write CP437 text: a UTF-8 caller gets it translated
   const long long event = EventDeadline(node);
   if (event != 0 && (context.deadlineMs == 0 || event < context.deadlineMs))
     context.deadlineMs = event;

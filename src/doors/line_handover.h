@@ -24,9 +24,12 @@ std::string RetakePortText(const Config& config, const std::string& savedSpeed);
 // EndCallAfter to log, after the caller's own log lines.
 // `environment`: more "NAME=value" entries for the program. `listenFd` >= 0: the program
 // reaches the caller by connecting to that loopback socket instead (RunOnLineBySocket).
+// With `talksText` cleared the program gets the line untranslated (TOLVAN_CHARSET tells it
+// the caller's charset): a program that both talks and runs transfers translates its own text.
 struct LineProgram {
   std::vector<std::string> environment;
   int listenFd = -1;
+  bool talksText = true;
 };
 ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
                           const LineProgram& how = {});

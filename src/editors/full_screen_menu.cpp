@@ -2,6 +2,7 @@
 #include "editors/full_screen_screen.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "messages/message_store.h"
 
 namespace tolvan {
 
@@ -33,12 +34,6 @@ void BlankRow(Node& node, int row, int localBlanks) {
   MoveCursor(node, row, 1);
 }
 
-std::string OriginLine(const Node& node) {
-  const Identity& id = node.identity();
-  return "\r\n|1*Origin* |6[|4" + id.bbsName + "|6][|4" + id.bbsPhone + "|6][|7" + id.originExtra +
-         "|6]\r\n";
-}
-
 void Save(Node& node, const EditorPage& page) {
   MessageState& m = node.call.messages;
   MoveCursor(node, kStatusRow, 1);
@@ -48,7 +43,7 @@ void Save(Node& node, const EditorPage& page) {
   m.composeText += PageText(page);
   m.indexBumpPending = true;
   node.call.ansiToggleLocked = false;
-  if (m.currentBase.originLine == "Yes") m.composeText += OriginLine(node);
+  if (m.currentBase.originLine == "Yes") m.composeText += OriginLine(node.identity());
 }
 
 void Abort(Node& node) {

@@ -4,6 +4,7 @@
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
+#include "messages/message_store.h"
 
 namespace tolvan {
 
@@ -80,11 +81,7 @@ void Save(LineEditorState& editor) {
   m.indexBumpPending = true;
   AtCommandLine(node);
   Say(node, "33", "Saving...   ");
-  if (m.currentBase.originLine == "Yes") {
-    const Identity& id = node.identity();
-    m.composeText += "\r\n|1*Origin* |6[|4" + id.bbsName + "|6][|4" + id.bbsPhone + "|6][|7" +
-                     id.originExtra + "|6]\r\n";
-  }
+  if (m.currentBase.originLine == "Yes") m.composeText += OriginLine(node.identity());
 }
 
 bool ConfirmAbort(LineEditorState& editor) {

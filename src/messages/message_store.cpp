@@ -26,6 +26,18 @@ bool Store(Node& node) {
 
 }  // namespace
 
+StoreResult StoreInBase(Node& node, const MessageBase& base, const MessageRecord& header,
+                        std::string_view text) {
+  PostResult posted = PostMessage(node, base, header, KeepRecordEndOut(text));
+  if (posted.systemTotal) node.stats.totalMessages = NumberText(*posted.systemTotal);
+  return posted.stored;
+}
+
+std::string OriginLine(const Identity& id) {
+  return "\r\n|1*Origin* |6[|4" + id.bbsName + "|6][|4" + id.bbsPhone + "|6][|7" +
+         id.originExtra + "|6]\r\n";
+}
+
 void LoadMessageCount(Node& node) {
   MessageState& m = node.call.messages;
   // The store raises the index itself, under the base's lock.

@@ -12,6 +12,7 @@ ProgramContext MakeProgramContext(Node& node) {
   context.node = node.NodeId();
   context.port = node.config.PortName();
   context.speed = node.call.connectSpeed;
+  context.charset = node.line.Utf8() ? "utf8" : "cp437";
   context.console = &node.console;
   // A program on the caller's line may use what is left of the caller's time, no more.
   if (node.call.online && node.call.userLoaded) {

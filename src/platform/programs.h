@@ -19,6 +19,7 @@ struct ProgramContext {
   std::string node;     // node number
   std::string port;     // port name, e.g. COM1
   std::string speed;    // connect speed text
+  std::string charset = "cp437";  // "utf8" when the caller's terminal decodes UTF-8
   Console* console = nullptr;  // suspended while the program runs, resumed afterwards
   bool takesTerminal = false;  // the program uses the sysop's terminal (shell, editor)
   std::string terminalNotice;  // printed on the sysop's terminal once it is handed over
@@ -77,7 +78,8 @@ bool ProgramInstalled(const ProgramContext& ctx, const std::string& name);
 int RunCommandFile(const ProgramContext& ctx, const std::string& name, Line* relay = nullptr);
 
 // The environment given to every program: TOLVAN_NODE, TOLVAN_PORT, TOLVAN_SPEED,
-// TOLVAN_HOME, and ctx.extraEnvironment.
+// TOLVAN_HOME, TOLVAN_CHARSET, TOLVAN_PROGRAMS (the folder of the running program, where
+// the board's own programs are installed beside it), and ctx.extraEnvironment.
 std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx);
 
 }  // namespace tolvan

@@ -165,6 +165,22 @@ TEST(SystemSettings, KeysCommentsAndDefaults) {
 
   TempDir empty;
   EXPECT_EQ(LoadSystemSettings(empty.path()).inactivitySeconds, 300);
+  EXPECT_EQ(LoadSystemSettings(empty.path()).qwkId, "TOLVAN");
+}
+
+TEST(SystemSettings, APacketNameIsOneToEightLettersAndDigits) {
+  struct Case {
+    const char* value;
+    const char* kept;
+  };
+  for (const Case& c : {Case{"myboard", "MYBOARD"}, Case{"B2", "B2"}, Case{"NINELONG9", "TOLVAN"},
+                        Case{"../x", "TOLVAN"}, Case{"A B", "TOLVAN"}}) {
+    TempDir dir;
+    dir.Write("system.cnf", std::string("qwkId = ") + c.value + "\r\nqwkMaxMessages = 20\r\n");
+    SystemSettings s = LoadSystemSettings(dir.path());
+    EXPECT_EQ(s.qwkId, c.kept) << c.value;
+    EXPECT_EQ(s.qwkMaxMessages, 20);
+  }
 }
 
 }  // namespace

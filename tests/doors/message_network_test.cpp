@@ -45,5 +45,28 @@ TEST(MessageNetwork, RunsNetEditAndLogsOneLine) {
   }
 }
 
+// The program hands the node its log lines and the minutes its own transfers took; both
+// come after the node's line, and the files are gone afterwards.
+TEST(MessageNetwork, TakesTheProgramsLogLinesAndTransferMinutes) {
+  TestNode t;
+  t.node.log.Open(t.dir.path() + "/node1.log");
+  t.node.call.online = true;
+  t.node.call.userLoaded = true;
+  t.node.call.minutesLeft = 30;
+  t.clock.time = "21:00:01";
+  std::string path = t.dir.Write(
+      "bin/NETEDIT",
+      "#!/bin/sh\n"
+      "printf '[QWK] one\\r\\n[QWK] two\\r\\n' > \"$TOLVAN_HOME/netedit$TOLVAN_NODE.log\"\n"
+      "printf ' 3 \\r\\n' > \"$TOLVAN_HOME/netedit$TOLVAN_NODE.use\"\n");
+  chmod(path.c_str(), 0755);
+  RunMessageNetwork(t.node);
+  EXPECT_EQ(t.node.call.minutesLeft, 27);
+  EXPECT_EQ(t.dir.Read("node1.log"),
+            "Loading EchoMail Door...[21:00:01] Returned. [21:00:01]\r\n[QWK] one\r\n[QWK] two\r\n");
+  EXPECT_FALSE(FileExists(t.dir.path() + "/netedit1.log"));
+  EXPECT_FALSE(FileExists(t.dir.path() + "/netedit1.use"));
+}
+
 }  // namespace
 }  // namespace tolvan::test
