@@ -26,6 +26,15 @@ files="./usr/bin/tolvan
 ./usr/share/tolvan/board/bin/zmodem-d
 ./usr/share/tolvan/fail2ban/filter.d/tolvan.conf
 ./usr/share/tolvan/fail2ban/jail.d/tolvan.conf"
+if [ -d "$root/tools/ftn" ]; then
+  files="$files
+./usr/bin/tolvan-ftn
+./usr/lib/systemd/system/tolvan-ftn.service
+./usr/lib/systemd/system/tolvan-ftn.timer
+./usr/lib/systemd/system/tolvan-binkd.service
+./usr/share/tolvan/board/ftn.cnf
+./usr/share/tolvan/board/binkd.conf"
+fi
 if [ -d "$root/tools/arealist" ]; then
   files="$files
 ./usr/bin/arealist"
@@ -45,7 +54,7 @@ for f in $files; do
     fail=1
   fi
 done
-for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/share/tolvan/board/bin/LOGOFF; do
+for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn); do
   if ! printf '%s\n' "$list" | awk -v f="$exe" '$6 == f {print $1}' | grep -q '^-rwx'; then
     echo "check-package: $exe is not executable" >&2
     fail=1
@@ -67,6 +76,11 @@ for script in postinst prerm postrm; do
     fail=1
   fi
 done
+
+if [ -d "$root/tools/ftn" ] && ! dpkg-deb -f "$deb" Recommends | grep -q binkd; then
+  echo "check-package: Recommends does not name binkd" >&2
+  fail=1
+fi
 
 if [ "$fail" -ne 0 ]; then
   exit 1

@@ -6,20 +6,14 @@
 
 namespace tolvan {
 
-namespace {
-
-// The system total in status.dat: one more message, unless the new one replaces the message
-// the purge removes from a full base.
-int64_t RaiseSystemTotal(const BoardFiles& node) {
+int64_t RaiseSystemTotal(const BoardFiles& node, int64_t added) {
   FileLock lock(StatusFilePath(node));
   StatusFile status = ReadOrCreateStatusFile(node);
-  int64_t total = static_cast<int64_t>(ParseNumber(status.totalMessages)) + 1;
+  int64_t total = static_cast<int64_t>(ParseNumber(status.totalMessages)) + added;
   status.totalMessages = NumberField(total);
   WriteStatusFile(node, status);
   return total;
 }
-
-}  // namespace
 
 PostResult PostMessage(const BoardFiles& node, const MessageBase& base, const MessageRecord& header,
                        std::string_view text) {

@@ -17,6 +17,10 @@ struct PostResult {
   std::optional<int64_t> systemTotal;  // the new total, when the post raised it
 };
 
+// Raises the system total of public messages in status.dat under its lock and returns it:
+// by one for a post that did not replace a purged message (a tosser adds a packet's at once).
+int64_t RaiseSystemTotal(const BoardFiles& node, int64_t added = 1);
+
 PostResult PostMessage(const BoardFiles& node, const MessageBase& base, const MessageRecord& header,
                        std::string_view text);
 

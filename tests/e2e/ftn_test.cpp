@@ -1,0 +1,219 @@
+// Echomail between two boards over binkd: a post on one board travels to the other, is read
+// and answered with a quote there, and the answer travels back. Each board has its own binkd
+// on a loopback port; the packets go through tolvan-ftn scan and toss.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "ftn/packet.h"
+#include "harness/e2e_flows.h"
+#include "harness/free_port.h"
+#include "harness/message_flows.h"
+#include "harness/run_program.h"
+#include "harness/test_board.h"
+#include "harness/test_caller.h"
+#include "platform/files.h"
+
+namespace tolvan::test {
+namespace {
+
+constexpr const char* kBinkd = "/usr/sbin/binkd";
+constexpr const char* kPassword = "Tolvan26";
+
+struct Side {
+  std::string address;
+  std::string name;
+  int binkpPort = 0;
+};
+
+void WriteFtnFiles(TestBoard& board, const Side& me, const Side& peer) {
+  const std::string ftn = board.Path("ftn");
+  board.Write("ftn.cnf", "address = " + me.address + "\nuplink = " + peer.address +
+                             "\npassword = " + kPassword + "\ninbound = " + ftn +
+                             "/inbound\noutbound = " + ftn + "/outbound\narea TOLVAN.NET 2\n");
+  board.Write("binkd.test.conf",
+              "domain fidonet " + ftn + "/outbound 21\naddress " + me.address +
+                  "@fidonet\nsysname \"" + me.name + "\"\nsysop \"Sysop\"\nlocation \"Here\"\n"
+                  "nodeinfo 115200,TCP,BINKP\ninbound " + ftn + "/inbound\ninbound-nonsecure " +
+                  ftn + "/inbound-unsecure\ntemp-inbound " + ftn + "/inbound-partial\nlog " + ftn +
+                  "/binkd.log\nloglevel 4\npid-file " + ftn + "/binkd.pid\nlisten 127.0.0.1\niport " +
+                  std::to_string(me.binkpPort) + "\nsend-if-pwd\nnode " + peer.address +
+                  "@fidonet 127.0.0.1:" + std::to_string(peer.binkpPort) + " " + kPassword + "\n");
+}
+
+// binkd answering calls, in the foreground, for the length of the test.
+class BinkdServer {
+ public:
+  explicit BinkdServer(const TestBoard& board) : board_(board) {
+    ProgramRun started = RunToEnd({"/bin/sh", "-c",
+                                   "cd '" + board.Dir() + "' && exec " + kBinkd +
+                                       " -s binkd.test.conf >ftn/binkd.out 2>&1 & echo $!"});
+    pid_ = std::stoi(started.output);
+  }
+  ~BinkdServer() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+  }
+  bool Listening() { return LogShows(board_, "ftn/binkd.log", "servmgr listen on"); }
+
+ private:
+  const TestBoard& board_;
+  pid_t pid_ = -1;
+};
+
+ProgramRun InBoard(const TestBoard& board, const std::string& command) {
+  return RunToEnd({"/bin/sh", "-c", "cd '" + board.Dir() + "' && " + command + " 2>&1"});
+}
+
+ProgramRun Ftn(const TestBoard& board, const std::string& what) {
+  return InBoard(board, std::string(TOLVAN_FTN_BINARY) + " " + what);
+}
+
+// One session from `board` to `peer`: binkd polls, sends what waits and takes what comes.
+ProgramRun Poll(const TestBoard& board, const Side& peer) {
+  return InBoard(board, std::string(kBinkd) + " -p -P " + peer.address + " binkd.test.conf");
+}
+
+std::vector<std::string> Inbound(const TestBoard& board) {
+  std::vector<std::string> packets;
+  for (const std::string& name : ListFiles(board.Path("ftn/inbound")))
+    if (name.ends_with(".pkt")) packets.push_back(name);
+  return packets;
+}
+
+// A new caller from the banner to the message menu of the networked base.
+bool CallerInNetworkBase(TestCaller& caller, const std::string& name) {
+  Applicant who;
+  who.name = name;
+  if (!(PassBanner(caller) && PassDetection(caller) && Apply(caller, who) &&
+        ReachMainMenu(caller, true)))
+    return false;
+  caller.Type("m");
+  if (!caller.WaitFor(kMessagePrompt)) return false;
+  caller.Type("]");
+  return caller.WaitFor("Network") && caller.WaitFor(kMessagePrompt);
+}
+
+bool AtReadPrompt(TestCaller& caller) { return caller.WaitFor("\x1b[23;61H"); }
+
+TEST(Echomail, APostTravelsOverBinkdIsAnsweredAndTheAnswerComesBack) {
+  if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
+  Side leaf{"21:1/100", "Board A", FreePort()};
+  Side hub{"21:1/1", "Board B", FreePort()};
+  while (hub.binkpPort == leaf.binkpPort) hub.binkpPort = FreePort();
+  TestBoard a, b;
+  WriteFtnFiles(a, leaf, hub);
+  WriteFtnFiles(b, hub, leaf);
+  // The first scans only mark where the bases end.
+  ASSERT_EQ(Ftn(a, "scan").status, 0);
+  ASSERT_EQ(Ftn(b, "scan").status, 0);
+  BinkdServer binkdA(a), binkdB(b);
+  ASSERT_TRUE(binkdA.Listening());
+  ASSERT_TRUE(binkdB.Listening());
+  a.StartNode({"NODE1"});
+  b.StartNode({"NODE1"});
+
+  TestCaller ann(a.Port());
+  ASSERT_TRUE(CallerInNetworkBase(ann, "Ann Author"));
+  ASSERT_TRUE(PostFromMenu(ann, "", "hello net", {"Greetings from board A.", "Second |2line."}));
+
+  ProgramRun scan = Ftn(a, "scan");
+  ASSERT_EQ(scan.status, 0) << scan.output;
+  ASSERT_TRUE(Contains(scan.output, "1 messages in ")) << scan.output;
+  ProgramRun poll = Poll(a, hub);
+  ASSERT_EQ(poll.status, 0) << poll.output;
+  ASSERT_EQ(Inbound(b).size(), 1u) << a.Read("ftn/binkd.log");
+  const std::string delivered = b.Read("ftn/inbound/" + Inbound(b)[0]);
+  ProgramRun toss = Ftn(b, "toss");
+  ASSERT_EQ(toss.status, 0) << toss.output;
+  EXPECT_TRUE(Inbound(b).empty());
+
+  TestCaller bob(b.Port());
+  ASSERT_TRUE(CallerInNetworkBase(bob, "Bob Reader"));
+  bob.Type("r");
+  ASSERT_TRUE(AtReadPrompt(bob));
+  ASSERT_TRUE(bob.WaitForScreen("(21:1/100)")) << bob.Screen().Text();
+  std::string screen = bob.Screen().Text();
+  EXPECT_TRUE(Contains(screen, "[Msg From]: Ann Author")) << screen;
+  EXPECT_TRUE(Contains(screen, "[Msg To]: Everyone")) << screen;
+  EXPECT_TRUE(Contains(screen, "[Title]: Hello Net")) << screen;
+  EXPECT_TRUE(Contains(screen, "Greetings from board A.")) << screen;
+  EXPECT_TRUE(Contains(screen, "Second line.")) << screen;
+  EXPECT_TRUE(Contains(screen, "*Origin* [Tolvan Demo BBS]")) << screen;
+  EXPECT_TRUE(Contains(screen, " * Origin: Tolvan Demo BBS (21:1/100)")) << screen;
+  EXPECT_FALSE(Contains(screen, "MSGID")) << screen;
+
+  bob.Type("r");
+  ASSERT_TRUE(bob.WaitFor("Quote Previous Msg Into Your Reply?"));
+  bob.Type("y");
+  ASSERT_TRUE(bob.WaitFor("Reading In Text..."));
+  ASSERT_TRUE(ComposeAndSave(bob, "re hello", {"Greetings back from B!"}));
+  ASSERT_TRUE(AtReadPrompt(bob));
+  bob.Type("q");
+  ASSERT_TRUE(bob.WaitFor(kMessagePrompt));
+
+  // The answer goes back the same way, this time with board B calling.
+  scan = Ftn(b, "scan");
+  ASSERT_TRUE(Contains(scan.output, "1 messages in ")) << scan.output;
+  ASSERT_EQ(Poll(b, leaf).status, 0);
+  ASSERT_EQ(Inbound(a).size(), 1u) << b.Read("ftn/binkd.log");
+  const std::string answer = a.Read("ftn/inbound/" + Inbound(a)[0]);
+  const std::string originalId = delivered.substr(delivered.find("MSGID: ") + 7, 17);
+  EXPECT_TRUE(Contains(answer, "\x01REPLY: " + originalId + "\r")) << originalId;
+  ASSERT_EQ(Ftn(a, "toss").status, 0);
+
+  // Stepping out of the base and back in counts the message that arrived meanwhile.
+  ann.Type("[");
+  ASSERT_TRUE(ann.WaitFor(kMessagePrompt));
+  ann.Type("]");
+  ASSERT_TRUE(ann.WaitFor(kMessagePrompt));
+  ann.Type("r");
+  ASSERT_TRUE(AtReadPrompt(ann));
+  ann.Type("n");
+  ASSERT_TRUE(ann.WaitFor("[ 2 / 2 ]")) << ann.Screen().Text();
+  // The quote makes the answer longer than the text window: it pauses once.
+  ASSERT_TRUE(ann.WaitForScreen("[Quoted Message Text]")) << ann.Screen().Text();
+  ASSERT_TRUE(ann.WaitFor("Press Any Key")) << ann.Screen().Text();
+  screen = ann.Screen().Text();
+  ann.Type("x");
+  ASSERT_TRUE(ann.WaitForScreen("(21:1/1)")) << ann.Screen().Text();
+  screen += ann.Screen().Text();
+  EXPECT_TRUE(Contains(screen, "[Msg From]: Bob Reader")) << screen;
+  EXPECT_TRUE(Contains(screen, "[Msg To]: Ann Author")) << screen;
+  EXPECT_TRUE(Contains(screen, "[Reply To] Hello Net [By] Ann Author")) << screen;
+  EXPECT_TRUE(Contains(screen, "Greetings from board A.")) << screen;
+  EXPECT_TRUE(Contains(screen, "Greetings back from B!")) << screen;
+  EXPECT_TRUE(Contains(screen, " * Origin: Tolvan Demo BBS (21:1/1)")) << screen;
+
+  // Neither board sends the other's message back out.
+  EXPECT_TRUE(Contains(Ftn(a, "scan").output, "nothing new to send"));
+
+  // The same packet tossed again stores nothing.
+  const std::string before = b.Read("msgs/network.dat");
+  b.Write("ftn/inbound/again.pkt", delivered);
+  toss = Ftn(b, "toss");
+  EXPECT_TRUE(Contains(toss.output, "again.pkt from 21:1/100: 0 stored, 1 dupes")) << toss.output;
+  EXPECT_EQ(b.Read("msgs/network.dat"), before);
+
+  // A packet with a wrong password goes whole to bad/ and leaves the bases as they were.
+  ftn::Packet forged;
+  ASSERT_EQ(ftn::ReadPacket(delivered, forged), ftn::PacketError::None);
+  forged.header.password = "guessed";
+  forged.messages[0].text.replace(forged.messages[0].text.find("MSGID: 21:1/100 "), 24,
+                                  "MSGID: 21:1/100 feedf00d");
+  const std::string forgedBytes = ftn::WritePacket(forged);
+  b.Write("ftn/inbound/forged.pkt", forgedBytes);
+  toss = Ftn(b, "toss");
+  EXPECT_TRUE(Contains(toss.output, "forged.pkt refused: wrong password")) << toss.output;
+  EXPECT_TRUE(Contains(b.Read("ftn.log"), "forged.pkt refused: wrong password"));
+  EXPECT_EQ(b.Read("ftn/bad/forged.pkt"), forgedBytes);
+  EXPECT_TRUE(Inbound(b).empty());
+  EXPECT_EQ(b.Read("msgs/network.dat"), before);
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -1,0 +1,281 @@
+// Scan and toss against a copy of the demo board: what goes out, what is stored (through the
+// board's own store), what is refused, and that nothing is stored twice.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ftn/board.h"
+#include "ftn/checksum.h"
+#include "ftn/dupe_file.h"
+#include "ftn/ftn_config.h"
+#include "ftn/packet.h"
+#include "ftn/scan.h"
+#include "ftn/toss.h"
+#include "harness/test_node.h"
+#include "data/base_list.h"
+#include "data/mail_record.h"
+#include "data/base_files.h"
+#include "data/message_record.h"
+#include "platform/files.h"
+
+namespace ftn {
+namespace {
+
+using tolvan::test::TempDir;
+
+constexpr const char* kNetwork = "msgs/network.dat";
+
+// A zip of stored (uncompressed) members, as a bundle from the uplink would be.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& members) {
+  auto u16 = [](std::string& s, uint32_t v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); };
+  auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
+  std::string zip, central;
+  for (const auto& [name, data] : members) {
+    uint32_t offset = static_cast<uint32_t>(zip.size()), crc = Crc32(data);
+    auto common = [&](std::string& s) {
+      u16(s, 10), u16(s, 0), u16(s, 0), u16(s, 0), u16(s, 0);  // version, flags, stored, time, date
+      u32(s, crc), u32(s, data.size()), u32(s, data.size()), u16(s, name.size()), u16(s, 0);
+    };
+    u32(zip, 0x04034b50), common(zip), zip += name, zip += data;
+    u32(central, 0x02014b50), u16(central, 10), common(central);
+    u16(central, 0), u16(central, 0), u16(central, 0), u32(central, 0), u32(central, offset);
+    central += name;
+  }
+  std::string end;
+  u32(end, 0x06054b50), u16(end, 0), u16(end, 0), u16(end, members.size()), u16(end, members.size());
+  u32(end, central.size()), u32(end, zip.size()), u16(end, 0);
+  return zip + central + end;
+}
+
+struct FtnBoard {
+  FtnBoard(const Address& ours, const Address& uplink) {
+    std::filesystem::copy(TOLVAN_SOURCE_DIR "/board", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    config.address = ours;
+    config.uplink = uplink;
+    config.password = "Secret";
+    config.inbound = dir.path() + "/ftn/inbound";
+    config.outbound = dir.path() + "/ftn/outbound";
+    config.areas = {{"TOLVAN.NET", 2}};
+    board = std::make_unique<Board>(dir.path());
+    log = std::make_unique<FtnLog>(dir.path() + "/ftn.log", board->clock(), false);
+    dupes = std::make_unique<DupeFile>(dir.path() + "/ftn/dupes.dat");
+  }
+
+  void Post(const std::string& from, const std::string& title, const std::string& text,
+            const std::string& note = "Likes Modems") {
+    tolvan::MessageRecord r{"", from, "Everyone", note, title, "12-25-2026", "10:00:00", ""};
+    tolvan::AppendToBase({dir.path() + "/msgs/network.dat", dir.path() + "/msgs/network.idx"}, r,
+                         text, 100);
+  }
+  ScanResult Scan() { return ftn::Scan(*board, config, *dupes, *log); }
+  TossResult Toss() { return ftn::Toss(*board, config, *dupes, *log); }
+  std::vector<tolvan::MessageRecord> Messages() const {
+    std::string data = tolvan::TryReadFile(dir.path() + "/" + kNetwork).value_or("");
+    std::vector<tolvan::MessageRecord> out;
+    size_t pos = 0;
+    for (tolvan::MessageRecord r; tolvan::ParseMessageRecord(data, pos, r) == tolvan::ParseResult::Ok;)
+      out.push_back(r);
+    return out;
+  }
+
+  TempDir dir;
+  FtnConfig config;
+  std::unique_ptr<Board> board;
+  std::unique_ptr<FtnLog> log;
+  std::unique_ptr<DupeFile> dupes;
+};
+
+Packet ReadSent(const ScanResult& sent) {
+  Packet p;
+  EXPECT_EQ(ReadPacket(tolvan::ReadFile(sent.packetPath), p), PacketError::None);
+  return p;
+}
+
+const Address kLeaf{21, 1, 100, 0};
+const Address kHub{21, 1, 1, 0};
+
+TEST(FtnScan, FirstScanMarksTheEndThenSendsOnlyLocalPostsSince) {
+  FtnBoard a(kLeaf, kHub);
+  a.Post("Old Timer", "Before", "Written before the base was networked");
+  EXPECT_EQ(a.Scan().sent, 0);
+  a.Post("Ann Author", "Hello Net", "|2Hi |6there\r\n\r\n|1*Origin* |6[|4Demo|6]");
+  a.Post("Far Away", "From Afar", "Came in from the network", "\x01MSGID: 21:1/1 00000001");
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.sent, 1);
+  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound/00010001.flo"), "^" + sent.packetPath + "\n");
+  Packet p = ReadSent(sent);
+  EXPECT_EQ(p.header.from, kLeaf);
+  EXPECT_EQ(p.header.to, kHub);
+  EXPECT_EQ(p.header.password, "Secret");
+  ASSERT_EQ(p.messages.size(), 1u);
+  const PackedMessage& m = p.messages[0];
+  EXPECT_EQ(m.from, "Ann Author");
+  EXPECT_EQ(m.to, "All");
+  EXPECT_EQ(m.subject, "Hello Net");
+  EXPECT_EQ(m.dateTime, "25 Dec 26  10:00:00");
+  EXPECT_TRUE(m.text.starts_with("AREA:TOLVAN.NET\r\x01MSGID: 21:1/100 ")) << m.text;
+  EXPECT_NE(m.text.find("\rHi there\r\r*Origin* [Demo]\r--- "), std::string::npos) << m.text;
+  EXPECT_NE(m.text.find(" * Origin: Tolvan Demo BBS (21:1/100)\r"), std::string::npos) << m.text;
+
+  EXPECT_EQ(a.Scan().sent, 0) << "the mark moved";
+  EXPECT_TRUE(tolvan::ReadFile(a.dir.path() + "/ftn.log").find("first scan") != std::string::npos);
+}
+
+TEST(FtnScan, AReplyToANetworkMessageCarriesItsMsgid) {
+  FtnBoard a(kLeaf, kHub);
+  a.Scan();
+  a.Post("Far Away", "Question", "Anyone?", "\x01MSGID: 21:1/1 0000beef");
+  a.Post("Ann Author", "Re Question",
+         "|3Re: [Reply To] |1Question |3[By] |1Far Away\r\n|6\r\nMe!");
+  Packet p = ReadSent(a.Scan());
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_NE(p.messages[0].text.find("\r\x01REPLY: 21:1/1 0000beef\r"), std::string::npos);
+}
+
+Packet FromHub(std::vector<PackedMessage> messages) {
+  Packet p;
+  p.header.from = kHub;
+  p.header.to = kLeaf;
+  p.header.year = 2026;
+  p.header.password = "SECRET";
+  p.messages = std::move(messages);
+  return p;
+}
+
+PackedMessage Echo(const std::string& area, const std::string& msgid, const std::string& text) {
+  PackedMessage m;
+  m.origNet = 1, m.origNode = 1, m.destNet = 1, m.destNode = 100;
+  m.dateTime = "24 Dec 26  20:15:00";
+  m.from = "Far Away Writer Of Very Long Names";
+  m.to = "All";
+  m.subject = "A subject longer than the board keeps";
+  m.text = "AREA:" + area + "\r\x01MSGID: " + msgid + "\r\x01" "CHRS: UTF-8 4\r" + text +
+           "--- x\r * Origin: Hub (21:1/1)\rSEEN-BY: 1/1 100\r\x01PATH: 1/1\r";
+  return m;
+}
+
+TEST(FtnToss, StoresThroughTheBoardOnceAndKeepsWhatItCannotPlace) {
+  FtnBoard b(kLeaf, kHub);
+  b.dir.Write("user/user.lst", "Jane Doe\r\n 7 \r\n");
+  PackedMessage netmail;
+  netmail.origNet = 1, netmail.origNode = 1, netmail.destNet = 1, netmail.destNode = 100;
+  netmail.dateTime = "Fri 25 Dec 26 09:30";
+  netmail.from = "Hub Sysop";
+  netmail.to = "JANE DOE";
+  netmail.subject = "Welcome";
+  netmail.text = "\x01MSGID: 21:1/1 00000042\rHello Jane\r";
+  Packet p = FromHub({Echo("tolvan.net", "21:1/1 00000001", "Caf\xc3\xa9 |2green\r"),
+                      Echo("NO.SUCH", "21:1/1 00000002", "Lost?\r"), netmail});
+  std::string bytes = WritePacket(p);
+  b.dir.Write("ftn/inbound/00000001.pkt", bytes);
+  TossResult r = b.Toss();
+  EXPECT_EQ(r.stored, 2);
+  EXPECT_EQ(r.badMail, 1);
+  EXPECT_FALSE(tolvan::FileExists(b.config.inbound + "/00000001.pkt"));
+
+  auto stored = b.Messages();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].numberLine, " 1 ");
+  EXPECT_EQ(stored[0].from, std::string("Far Away Writer Of Ver").substr(0, kStoredNameMax));
+  EXPECT_EQ(stored[0].to, "Everyone");
+  EXPECT_EQ(stored[0].authorNote, "\x01MSGID: 21:1/1 00000001");
+  EXPECT_EQ(stored[0].title, "A subject longer th");
+  EXPECT_EQ(stored[0].date, "12-24-2026");
+  EXPECT_EQ(stored[0].time, "20:15:00");
+  EXPECT_EQ(stored[0].text, "Caf\x82 \xb3" "2green\r\n--- x\r\n * Origin: Hub (21:1/1)\r\n");
+  EXPECT_EQ(b.dir.Read("msgs/network.idx"), " 1 \r\n");
+  EXPECT_NE(b.dir.Read("data/status.dat").find("\r\n 1 \r\n"), std::string::npos);
+
+  tolvan::ParsedMailbox mail = tolvan::ParseMailbox(b.dir.Read("user/7.eml"));
+  ASSERT_EQ(mail.mails.size(), 1u);
+  EXPECT_EQ(mail.mails[0].from, "Hub Sysop");
+  EXPECT_EQ(mail.mails[0].title, "Welcome");
+  EXPECT_EQ(mail.mails[0].date, "12-25-2026");
+  EXPECT_EQ(mail.mails[0].text, "Hello Jane");
+  std::string bad = b.dir.Read("ftn/badmail.log");
+  EXPECT_NE(bad.find("unknown area NO.SUCH"), std::string::npos);
+  EXPECT_NE(bad.find("Lost?"), std::string::npos);
+
+  // The same packet again, as a bundle this time: nothing is stored twice.
+  b.dir.Write("ftn/inbound/0000abcd.th0", StoredZip({{"00000002.PKT", bytes}}));
+  r = b.Toss();
+  EXPECT_EQ(r.stored, 0);
+  EXPECT_EQ(r.dupes, 2);
+  EXPECT_FALSE(tolvan::FileExists(b.config.inbound + "/0000abcd.th0"));
+  EXPECT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(tolvan::ParseMailbox(b.dir.Read("user/7.eml")).mails.size(), 1u);
+}
+
+TEST(FtnToss, RefusedPacketsGoWholeToBadAndStoreNothing) {
+  FtnBoard b(kLeaf, kHub);
+  const std::string good = WritePacket(FromHub({Echo("TOLVAN.NET", "21:1/1 1", "Hi\r")}));
+  Packet wrongPassword = FromHub({Echo("TOLVAN.NET", "21:1/1 2", "Hi\r")});
+  wrongPassword.header.password = "guess";
+  Packet elsewhere = FromHub({Echo("TOLVAN.NET", "21:1/1 3", "Hi\r")});
+  elsewhere.header.to = {21, 1, 200, 0};
+  Packet stranger = FromHub({Echo("TOLVAN.NET", "21:1/1 4", "Hi\r")});
+  stranger.header.from = {21, 1, 300, 0};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"pw.pkt", WritePacket(wrongPassword), "pw.pkt refused: wrong password"},
+      {"to.pkt", WritePacket(elsewhere), "to.pkt refused: addressed to 21:1/200"},
+      {"from.pkt", WritePacket(stranger), "from.pkt refused: from 21:1/300, not the uplink"},
+      {"cut.pkt", good.substr(0, good.size() - 1), "cut.pkt refused: cut short"},
+      {"tiny.pkt", "PK", "tiny.pkt refused: shorter than a packet header"},
+      {"junk.mo1", "not a zip at all", "junk.mo1 is no sound bundle"},
+  };
+  for (const Case& c : cases) b.dir.Write(std::string("ftn/inbound/") + c.name, c.bytes);
+  TossResult r = b.Toss();
+  EXPECT_EQ(r.stored, 0);
+  EXPECT_EQ(r.badPackets, 6);
+  EXPECT_TRUE(b.Messages().empty());
+  std::string log = b.dir.Read("ftn.log");
+  for (const Case& c : cases) {
+    EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged << "\n" << log;
+    EXPECT_EQ(b.dir.Read(std::string("ftn/bad/") + c.name), c.bytes) << c.name;
+    EXPECT_FALSE(tolvan::FileExists(b.config.inbound + "/" + c.name));
+  }
+}
+
+TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
+  const std::string board = TOLVAN_SOURCE_DIR "/board";
+  const std::string example = tolvan::ReadFile(board + "/ftn.cnf");
+  EXPECT_EQ(ParseFtnConfig(example).error, "no address is set") << "unused until edited";
+  std::string edited;
+  for (size_t at = 0; (at = example.find("\n#", at)) != std::string::npos; ++at)
+    if (example.compare(at + 2, 1, " ") != 0 && at + 2 < example.size())
+      edited += example.substr(at + 2, example.find('\n', at + 1) - at - 1);
+  ConfigResult parsed = ParseFtnConfig(edited);
+  ASSERT_TRUE(parsed.config) << parsed.error << "\n" << edited;
+  ASSERT_EQ(parsed.config->areas.size(), 1u);
+  FtnBoard b(kLeaf, kHub);
+  EXPECT_TRUE(tolvan::FindMessageBase(b.board->files(), parsed.config->areas[0].baseNumber));
+  // binkd itself reads the example made for the board.
+  if (tolvan::FileExists("/usr/sbin/binkd")) {
+    std::string check = "cd '" + b.dir.path() + "' && /usr/sbin/binkd -d binkd.conf >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
+}
+
+TEST(FtnDupes, TheFileKeepsOnlyTheNewestKeys) {
+  TempDir dir;
+  const std::string path = dir.path() + "/dupes.dat";
+  {
+    DupeFile dupes(path);
+    for (size_t i = 0; i < kDupeKeep + 5; ++i) dupes.Add("A " + std::to_string(i));
+    dupes.Trim();
+  }
+  DupeFile again(path);
+  EXPECT_FALSE(again.Seen("A 4"));
+  EXPECT_TRUE(again.Seen("A 5"));
+  EXPECT_TRUE(again.Seen("A " + std::to_string(kDupeKeep + 4)));
+}
+
+}  // namespace
+}  // namespace ftn

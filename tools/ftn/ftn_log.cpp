@@ -1,0 +1,32 @@
+#include "ftn/ftn_log.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+
+namespace ftn {
+
+namespace {
+
+// Names and subjects from the network reach the log: no byte of theirs may end the line or
+// act on the terminal of whoever reads it.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) c = '?';
+  }
+  return out;
+}
+
+}  // namespace
+
+void FtnLog::Write(std::string_view what, std::string_view text) {
+  const std::string date = clock_.DateText();  // mm-dd-yyyy
+  std::string line = date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + " " +
+                     clock_.TimeText() + " " + std::string(what) + ": " + Printable(text);
+  if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+  tolvan::AppendRecord(path_, line + "\n");
+}
+
+}  // namespace ftn

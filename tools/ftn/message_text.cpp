@@ -1,0 +1,193 @@
+#include "ftn/message_text.h"
+
+#include <cctype>
+
+#include "data/message_record.h"
+#include "platform/cp437.h"
+#include "platform/utf8_text.h"
+
+namespace ftn {
+
+namespace {
+
+// What a '|' from the network is stored as: the CP437 vertical line, which no reader takes
+// as the start of a code.
+constexpr char kBarStandIn = static_cast<char>(0xB3);
+constexpr size_t kOriginLineMax = 79;
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The sender's bytes as CP437.
+std::string ToCp437(std::string_view text, std::string_view chrs) {
+  if (chrs == "UTF-8" || chrs == "UTF8") return tolvan::Utf8ToCp437(text);
+  if (chrs == "LATIN-1" || chrs == "ISO-8859-1") {
+    std::string out;
+    for (unsigned char c : text) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+        continue;
+      }
+      int b = tolvan::UnicodeToCp437(c);
+      out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+  }
+  return std::string(text);
+}
+
+// Only the letters a board would show: '|' is no code, control bytes act on nobody's screen.
+std::string Neutralised(std::string_view cp437, bool keepLineEnds) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char c : cp437) {
+    if (c == '|') {
+      out += kBarStandIn;
+    } else if (c == '\r' && keepLineEnds) {
+      out += '\r';
+    } else if (!IsControl(c)) {
+      out += static_cast<char>(c);
+    }
+  }
+  return tolvan::KeepRecordEndOut(out);
+}
+
+std::string_view Rest(std::string_view line, size_t prefix) {
+  std::string_view rest = line.substr(prefix);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return rest;
+}
+
+// "SEEN-BY: 1/1 100": nets written once for the nodes that follow them.
+std::string SeenBy(const Address& a, const Address& b) {
+  Address first = a, second = b;
+  if (std::pair{second.net, second.node} < std::pair{first.net, first.node}) std::swap(first, second);
+  std::string line = "SEEN-BY: " + std::to_string(first.net) + "/" + std::to_string(first.node);
+  if (first.net == second.net && first.node == second.node) return line;
+  line += " ";
+  if (second.net != first.net) line += std::to_string(second.net) + "/";
+  return line + std::to_string(second.node);
+}
+
+// PlainNetworkText, appended to `out`.
+void AppendPlainNetworkText(std::string& out, std::string_view stored) {
+  const size_t start = out.size();
+  for (size_t i = 0; i < stored.size(); ++i) {
+    unsigned char c = stored[i];
+    if (c == '|') {
+      ++i;  // the code letter goes with it
+    } else if (c == '\r') {
+      out += '\r';
+      if (i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += '\r';
+    } else if (c == '\0') {
+      out += ' ';
+    } else if (!IsControl(c)) {
+      out += static_cast<char>(c);
+    }
+  }
+  while (out.size() > start && out.back() == '\r') out.pop_back();
+  if (out.size() > start) out += '\r';
+}
+
+}  // namespace
+
+std::string PlainNetworkText(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  AppendPlainNetworkText(out, stored);
+  return out;
+}
+
+EchoFrame MakeEchoFrame(std::string_view tzutc, std::string_view originText, const Address& ours,
+                        const Address& uplink) {
+  EchoFrame frame;
+  const std::string k(1, kKludge);
+  frame.kludges = k + "PID: " + kProgramId + "\r" + k + "TZUTC: " + std::string(tzutc) + "\r" + k +
+                  "CHRS: CP437 2\r";
+  const std::string address = " (" + FormatAddress(ours) + ")";
+  std::string origin = PlainNetworkText(originText);
+  if (!origin.empty()) origin.pop_back();
+  const size_t room = kOriginLineMax - std::string(" * Origin: ").size() - address.size();
+  if (origin.size() > room) origin.resize(room);
+  frame.tail = std::string("--- ") + kProgramId + "\r * Origin: " + origin + address + "\r" +
+               SeenBy(ours, uplink) + "\r" + k + "PATH: " + std::to_string(ours.net) + "/" +
+               std::to_string(ours.node) + "\r";
+  return frame;
+}
+
+std::string BuildEchoBody(std::string_view area, std::string_view msgid, std::string_view reply,
+                          std::string_view storedText, const EchoFrame& frame) {
+  std::string body;
+  body.reserve(storedText.size() + frame.kludges.size() + frame.tail.size() + 96);
+  body.append("AREA:").append(area).append("\r");
+  body.append(1, kKludge).append("MSGID: ").append(msgid).append("\r");
+  if (!reply.empty()) body.append(1, kKludge).append("REPLY: ").append(reply).append("\r");
+  body += frame.kludges;
+  AppendPlainNetworkText(body, storedText);
+  body += frame.tail;
+  return body;
+}
+
+IncomingBody SplitBody(std::string_view body) {
+  IncomingBody in;
+  bool first = true;
+  while (!body.empty()) {
+    size_t end = body.find('\r');
+    std::string_view line = body.substr(0, end);
+    body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+    // A lone LF after a CR belongs to the line end.
+    if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
+    if (first && line.starts_with("AREA:")) {
+      in.area = Upper(Rest(line, 5));
+      first = false;
+      continue;
+    }
+    first = false;
+    if (!line.empty() && line.front() == kKludge) {
+      std::string_view k = line.substr(1);
+      if (k.starts_with("MSGID:")) in.msgid = Rest(k, 6);
+      else if (k.starts_with("REPLY:")) in.reply = Rest(k, 6);
+      else if (k.starts_with("INTL ")) in.intl = Rest(k, 5);
+      else if (k.starts_with("CHRS:")) {
+        std::string_view v = Rest(k, 5);
+        in.chrs = Upper(v.substr(0, v.find(' ')));
+      }
+      continue;
+    }
+    if (line.starts_with("SEEN-BY:")) continue;
+    in.text.append(line);
+    in.text += '\r';
+  }
+  return in;
+}
+
+std::string BoardText(std::string_view text, std::string_view chrs) {
+  std::string plain = Neutralised(ToCp437(text, chrs), true);
+  while (!plain.empty() && plain.back() == '\r') plain.pop_back();
+  std::string out;
+  out.reserve(plain.size() + plain.size() / 32);
+  for (char c : plain) {
+    out += c;
+    if (c == '\r') out += '\n';
+  }
+  return out;
+}
+
+std::string BoardField(std::string_view text, std::string_view chrs, size_t max) {
+  std::string field = Neutralised(ToCp437(text, chrs), false);
+  size_t start = field.find_first_not_of(' ');
+  field.erase(0, start == std::string::npos ? field.size() : start);
+  if (field.size() > max) field.resize(max);
+  while (!field.empty() && field.back() == ' ') field.pop_back();
+  return field;
+}
+
+}  // namespace ftn

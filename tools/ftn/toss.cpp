@@ -1,0 +1,290 @@
+#include "ftn/toss.h"
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "ftn/checksum.h"
+#include "ftn/ftn_date.h"
+#include "ftn/message_text.h"
+#include "data/base_files.h"
+#include "data/base_list.h"
+#include "data/mailbox.h"
+#include "data/post_message.h"
+#include "data/user_files.h"
+#include "platform/files.h"
+#include "platform/letter_case.h"
+#include "platform/programs.h"
+
+namespace ftn {
+
+namespace {
+
+constexpr const char* kBadFolder = "\\ftn\\bad";
+constexpr const char* kBadMailLog = "\\ftn\\badmail.log";
+constexpr const char* kUnzip = "/usr/bin/unzip";
+
+std::string Lower(const std::string& s) { return tolvan::ToLower(s); }
+
+bool SamePassword(const std::string& a, const std::string& b) {
+  return Lower(a) == Lower(b);
+}
+
+bool IsPacketName(const std::string& name) { return Lower(name).ends_with(".pkt"); }
+
+// Bundles are named by the day of the week: .mo0 .. .su9 (and letters).
+bool IsBundleName(const std::string& name) {
+  std::string n = Lower(name);
+  if (n.size() < 4 || n[n.size() - 4] != '.') return false;
+  std::string day = n.substr(n.size() - 3, 2);
+  static const char* kDays[] = {"mo", "tu", "we", "th", "fr", "sa", "su"};
+  for (const char* d : kDays)
+    if (day == d) return std::isalnum(static_cast<unsigned char>(n.back()));
+  return false;
+}
+
+std::string BoardDate(tolvan::Clock& clock, const PackedMessage& m, std::string& time) {
+  if (auto parsed = ParseFtnDate(m.dateTime)) {
+    time = parsed->time;
+    return parsed->date;
+  }
+  time = clock.TimeText();
+  return clock.DateText();
+}
+
+// Moves a refused file whole into the bad folder, under a name not taken there.
+std::string MoveToBad(Board& board, const std::string& path) {
+  const std::string folder = board.HomePath(kBadFolder);
+  tolvan::MakeDirectories(folder);
+  std::string name = path.substr(path.rfind('/') + 1);
+  std::string target = folder + "/" + name;
+  for (int n = 1; tolvan::FileExists(target); ++n) target = folder + "/" + name + "." + std::to_string(n);
+  tolvan::RenameFile(path, target);
+  return target;
+}
+
+void LogBadMail(Board& board, FtnLog& log, const std::string& why, const PackedMessage& m) {
+  log.Write("toss", "bad mail: " + why + " (from " + m.from + ", to " + m.to + ", \"" + m.subject +
+                        "\"); kept in ftn/badmail.log");
+  std::string entry = "=== " + why + "\r\nFrom: " + m.from + "\r\nTo: " + m.to +
+                      "\r\nSubject: " + m.subject + "\r\nDate: " + m.dateTime + "\r\n";
+  for (char c : m.text) {
+    entry += c;
+    if (c == '\r') entry += '\n';
+  }
+  entry += "\r\n";
+  tolvan::AppendRecord(board.HomePath(kBadMailLog), entry);
+}
+
+std::string DupeKey(const std::string& area, const IncomingBody& body, const PackedMessage& m) {
+  if (!body.msgid.empty()) return area + " " + body.msgid;
+  // Without a MSGID the message itself is its key.
+  return area + " #" + Hex8(Crc32(m.from + "\n" + m.to + "\n" + m.subject + "\n" + m.dateTime +
+                                  "\n" + m.text));
+}
+
+// A name as callers type theirs at log-on: the first letter of every word capitalised.
+std::string WordCaps(const std::string& name) {
+  std::string out = tolvan::ToLower(name);
+  for (size_t i = 0; i < out.size(); ++i)
+    if (i == 0 || out[i - 1] == ' ') out[i] = tolvan::ToUpper(out.substr(i, 1))[0];
+  return out;
+}
+
+class Storer {
+ public:
+  Storer(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& log, TossResult& result)
+      : board_(board), config_(config), dupes_(dupes), log_(log), result_(result) {}
+
+  void Echo(const PackedMessage& m, const IncomingBody& body) {
+    const AreaLink* area = config_.AreaByTag(body.area);
+    const tolvan::MessageBase* base = area ? Base(*area) : nullptr;
+    if (!base) {
+      LogBadMail(board_, log_,
+                 area ? "area " + body.area + " has no base " + std::to_string(area->baseNumber) +
+                            " in bases.dat"
+                      : "unknown area " + body.area,
+                 m);
+      ++result_.badMail;
+      return;
+    }
+    const std::string key = DupeKey(body.area, body, m);
+    if (dupes_.Seen(key)) {
+      ++result_.dupes;
+      return;
+    }
+    tolvan::MessageRecord header;
+    header.from = BoardField(m.from, body.chrs, kStoredNameMax);
+    header.to = BoardField(m.to, body.chrs, kStoredNameMax);
+    if (header.to.empty() || Lower(header.to) == "all") header.to = "Everyone";
+    header.authorNote = std::string(1, kKludge) + "MSGID: " + BoardField(body.msgid, "", 72);
+    header.title = BoardField(m.subject, body.chrs, kStoredTitleMax);
+    header.date = BoardDate(board_.clock(), m, header.time);
+    const int maxMessages = tolvan::MaxMessagesOf(*base);
+    tolvan::StoreResult stored = tolvan::AppendToBase(tolvan::PathsFor(board_.files(), *base),
+                                                      header, BoardText(body.text, body.chrs),
+                                                      maxMessages);
+    // A message stored into a full base replaces the one the purge removed.
+    if (stored.number - 1 != maxMessages) ++raised_;
+    dupes_.Add(key);
+    ++result_.stored;
+  }
+
+  void Netmail(const PackedMessage& m, const IncomingBody& body) {
+    // INTL names the zones: "INTL <to> <from>".
+    auto intlTo = ParseAddress(body.intl.substr(0, body.intl.find(' ')));
+    if (m.destNet != config_.address.net || m.destNode != config_.address.node ||
+        (intlTo && intlTo->zone != config_.address.zone)) {
+      LogBadMail(board_, log_, "netmail for " + std::to_string(m.destNet) + "/" +
+                                   std::to_string(m.destNode) + ", not this board",
+                 m);
+      ++result_.badMail;
+      return;
+    }
+    const std::string key = DupeKey("NETMAIL", body, m);
+    if (dupes_.Seen(key)) {
+      ++result_.dupes;
+      return;
+    }
+    std::string to = BoardField(m.to, body.chrs, kNameMax);
+    // Names are listed as callers type them at log-on, first letters capitalised.
+    auto user = tolvan::FindListedUser(board_.files(), to);
+    if (!user) user = tolvan::FindListedUser(board_.files(), WordCaps(to));
+    if (!user) {
+      LogBadMail(board_, log_, "netmail for " + to + ", who is no user here", m);
+      ++result_.badMail;
+      return;
+    }
+    tolvan::MailRecord mail;
+    mail.from = BoardField(m.from, body.chrs, kStoredNameMax);
+    mail.fromNote = "FTN " + std::to_string(m.origNet) + "/" + std::to_string(m.origNode);
+    mail.title = BoardField(m.subject, body.chrs, kStoredTitleMax);
+    mail.date = BoardDate(board_.clock(), m, mail.time);
+    mail.text = BoardText(body.text, body.chrs);
+    tolvan::AppendMailRecord(board_.files(), user->number, mail);
+    dupes_.Add(key);
+    ++result_.stored;
+  }
+
+  // The system total follows the packet's stores in one rewrite of status.dat.
+  void RaiseTotal() {
+    if (raised_) tolvan::RaiseSystemTotal(board_.files(), raised_);
+    raised_ = 0;
+  }
+
+ private:
+  // bases.dat is read once per packet for each base it stores into.
+  const tolvan::MessageBase* Base(const AreaLink& area) {
+    auto found = bases_.find(area.baseNumber);
+    if (found != bases_.end()) return &found->second;
+    auto base = tolvan::FindMessageBase(board_.files(), area.baseNumber);
+    if (!base) return nullptr;
+    return &bases_.emplace(area.baseNumber, *base).first->second;
+  }
+
+  Board& board_;
+  const FtnConfig& config_;
+  DupeFile& dupes_;
+  FtnLog& log_;
+  TossResult& result_;
+  std::map<int, tolvan::MessageBase> bases_;
+  int64_t raised_ = 0;
+};
+
+// Why a packet is refused as a whole; empty when it passes.
+std::string Refusal(const FtnConfig& config, std::string_view bytes, Packet& packet) {
+  PacketError error = ReadPacket(bytes, packet);
+  if (error != PacketError::None) return PacketErrorText(error);
+  const PacketHeader& h = packet.header;
+  if (!(h.to == config.address))
+    return "addressed to " + FormatAddress(h.to) + ", not " + FormatAddress(config.address);
+  if (!(h.from == config.uplink))
+    return "from " + FormatAddress(h.from) + ", not the uplink " + FormatAddress(config.uplink);
+  if (!SamePassword(h.password, config.password)) return "wrong password";
+  return "";
+}
+
+// The packets inside a bundle, unpacked into a folder of their own; false when it is no zip.
+bool Unbundle(Board& board, const std::string& bundle, const std::string& folder) {
+  std::filesystem::remove_all(folder);
+  tolvan::MakeDirectories(folder);
+  tolvan::ProgramContext context;
+  context.homeDir = board.HomePath("");
+  // -j: no folders from inside the archive; -C: *.pkt in any letter case.
+  int status = tolvan::RunProgram(context, {kUnzip, "-qq", "-o", "-j", "-C", bundle, "*.pkt", "-d",
+                                            folder});
+  return status == 0;
+}
+
+}  // namespace
+
+bool TossPacket(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& log,
+                const std::string& name, std::string_view bytes, TossResult& result) {
+  Packet packet;
+  if (std::string why = Refusal(config, bytes, packet); !why.empty()) {
+    log.Write("toss", name + " refused: " + why);
+    return false;
+  }
+  const TossResult before = result;
+  Storer storer(board, config, dupes, log, result);
+  try {
+    for (const PackedMessage& m : packet.messages) {
+      IncomingBody body = SplitBody(m.text);
+      if (body.area.empty())
+        storer.Netmail(m, body);
+      else
+        storer.Echo(m, body);
+    }
+  } catch (...) {
+    // What was stored counts; the packet stays in the inbound, and its stored messages are
+    // dupes when it is tossed again.
+    storer.RaiseTotal();
+    throw;
+  }
+  storer.RaiseTotal();
+  log.Write("toss", name + " from " + FormatAddress(packet.header.from) + ": " +
+                        std::to_string(result.stored - before.stored) + " stored, " +
+                        std::to_string(result.dupes - before.dupes) + " dupes, " +
+                        std::to_string(result.badMail - before.badMail) + " bad mail");
+  return true;
+}
+
+TossResult Toss(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& log) {
+  TossResult result;
+  auto tossFile = [&](const std::string& path, const std::string& name) {
+    std::optional<std::string> bytes = tolvan::TryReadFile(path);
+    if (!bytes) {
+      log.Write("toss", name + " cannot be read; left in the inbound");
+      return false;
+    }
+    return TossPacket(board, config, dupes, log, name, *bytes, result);
+  };
+  for (const std::string& name : tolvan::ListFiles(config.inbound)) {
+    const std::string path = config.inbound + "/" + name;
+    if (IsPacketName(name)) {
+      if (tossFile(path, name)) {
+        tolvan::RemoveFile(path);
+      } else if (tolvan::FileExists(path)) {
+        log.Write("toss", name + " moved to " + MoveToBad(board, path));
+        ++result.badPackets;
+      }
+    } else if (IsBundleName(name)) {
+      const std::string folder = board.HomePath("\\ftn\\unpack");
+      bool whole = Unbundle(board, path, folder);
+      for (const std::string& packetName : whole ? tolvan::ListFiles(folder) : std::vector<std::string>{}) {
+        if (!tossFile(folder + "/" + packetName, name + ":" + packetName)) whole = false;
+      }
+      std::filesystem::remove_all(folder);
+      if (whole) {
+        tolvan::RemoveFile(path);
+      } else {
+        log.Write("toss", name + " is no sound bundle; moved to " + MoveToBad(board, path));
+        ++result.badPackets;
+      }
+    }
+  }
+  dupes.Trim();
+  return result;
+}
+
+}  // namespace ftn
