@@ -12,7 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 needs="libtelnet libsodium libncursesw libssh libwslay libzip lrzsz unzip adduser python3"
 
 files="./usr/bin/tolvan
+./usr/bin/tolvan-lines
 ./usr/lib/systemd/system/tolvan@.service
+./usr/lib/systemd/system/tolvan-lines.service
 ./usr/share/doc/tolvan/README.md
 ./usr/share/tolvan/board/tolvan.cnf
 ./usr/share/tolvan/board/node2.cnf

@@ -8,6 +8,8 @@ pkg-config make lrzsz unzip tmux telnet python3 libssh-dev openssh-client libwsl
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds the library dependencies,
 # file tells it which files are programs.
 packages="$packages dpkg-dev file"
+# The SSH line tests call with PuTTY's plink as well as OpenSSH.
+packages="$packages putty-tools"
 # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer.
 packages="$packages clang libclang-rt-14-dev"
 # The shipped fail2ban filter is tested with fail2ban-regex; the service unit is scored with

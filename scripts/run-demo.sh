@@ -1,8 +1,8 @@
 #!/bin/sh
-# Installs, builds the programs (not the tests) and starts node 1 of the demo board. The
-# board is copied to run/ the first time (the shipped board/ is never changed by a running
-# node); later runs keep run/ as it is.
-# Extra arguments go to the node (e.g. NODE2, --headless).
+# Installs, builds the programs (not the tests) and starts the line broker and node 1 of the
+# demo board. The board is copied to run/ the first time (the shipped board/ is never changed
+# by a running node); later runs keep run/ as it is. Extra arguments go to the node (e.g.
+# NODE2, --headless).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" programs
@@ -10,5 +10,10 @@ if [ ! -d "$root/run" ]; then
   cp -R "$root/board" "$root/run"
 fi
 cd "$root/run"
+# The broker takes the callers and hands them to the nodes; it goes when the node ends. One
+# left running from an earlier start keeps serving (a second one says so and stops).
+"$root/build/tolvan-lines" 2>>lines.err &
+lines=$!
+trap 'kill "$lines" 2>/dev/null || true' EXIT INT TERM
 echo "Tolvan node starting; connect with:  telnet 127.0.0.1 2323"
-exec "$root/build/tolvan" "$@"
+"$root/build/tolvan" "$@"

@@ -21,7 +21,6 @@
 #include "menu/main_menu.h"
 #include "messages/wire_messages.h"
 #include "modem/chat_status.h"
-#include "modem/shared_port_check.h"
 #include "modem/wait_for_call.h"
 #include "new_board_command.h"
 #include "node/command_line.h"
@@ -29,6 +28,7 @@
 #include "node/node.h"
 #include "node/node_files.h"
 #include "node/start_node.h"
+#include "platform/call_handover.h"
 #include "platform/charset_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -79,22 +79,6 @@ void WirePlaces(Node& node) {
   WireSysop(node);
 }
 
-// The web page's note on the other ways in: the first telnet and SSH lines of the port map.
-std::string OtherWaysToCall(const SystemSettings& settings) {
-  std::string telnet, ssh;
-  for (const auto& [port, value] : settings.portMap) {
-    size_t colon = value.rfind(':');
-    if (colon == std::string::npos) continue;
-    std::string host = value.substr(value.find(':') + 1, colon - value.find(':') - 1);
-    if (telnet.empty() && value.starts_with("telnet:"))
-      telnet = "telnet " + host + " " + value.substr(colon + 1);
-    if (ssh.empty() && value.starts_with("ssh:"))
-      ssh = "ssh -p " + value.substr(colon + 1) + " guest@" + host;
-  }
-  if (!telnet.empty() && !ssh.empty()) return telnet + "  or  " + ssh;
-  return telnet + ssh;
-}
-
 // Identity values and platform settings, read again at every start.
 void LoadSettings(Node& node, PortLine& port) {
   node.settings = LoadSystemSettings(node.workDir);
@@ -103,13 +87,13 @@ void LoadSettings(Node& node, PortLine& port) {
   options.connectCode = node.settings.connectCode;
   options.escapeGuardMs = static_cast<int>(node.settings.escapeGuardMs * node.settings.timeScale);
   options.ringIntervalMs = node.settings.ringIntervalMs;
-  options.addressBook = {node.WorkPath("addresses.dat"), node.NodeId(),
-                         node.settings.maxCallsPerAddress};
+  options.brokerPath = BrokerSocketPath(node.workDir);
+  options.nodeId = node.NodeId();
+  options.logonIdleSeconds = node.settings.logonIdleSeconds;
 
   options.homeDir = node.config.homeDir.empty() ? node.workDir : node.config.homeDir;
   options.webFolder = node.settings.webFolder;
   options.bbsName = node.settings.identity.bbsName;
-  options.otherWays = OtherWaysToCall(node.settings);
   options.webOrigins = node.settings.webOrigins;
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
@@ -141,7 +125,6 @@ Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
       DrawConsoleFrame(node);
       LoadConfiguration(node);
       LoadSettings(node, port);
-      CheckSharedPortGap(node);
       LoadSystemStats(node);
       InitialiseModem(node);
       // The banner leaves a caller at the front door when the matrix is switched on.

@@ -38,7 +38,7 @@
   const encoder = new TextEncoder();
   let socket = null;
 
-  // A board whose nodes are all busy refuses the connection at once; the page says so and
+  // A board whose nodes are all busy turns the WebSocket away at once; the page says so and
   // calls again a little later.
   function call() {
     socket = new WebSocket(scheme + location.host + "/ws");

@@ -33,6 +33,9 @@ void SaveCallerTime(Node& node) {
 
 void DisconnectModem(Node& node) {
   if (node.call.localMode) return;
+  // A network line has no modem to talk to: the call is dropped at once, so the node is
+  // free for its next caller without the guard times.
+  if (node.line.DropCaller()) return;
   node.clock.Pause(kGuardMs);
   SendToCaller(node, "\x01\x01\x01");  // the escape character the modem is set up with (S2=1)
   node.clock.Pause(kGuardMs);

@@ -15,7 +15,8 @@ void ReopenPort(Node& node, const std::string& portAndSpeed) {
 
 void SendModemCommand(Node& node, std::string_view command) {
   node.line.Write(std::string(command) + "\r");
-  node.clock.Pause(kCommandPauseMs);
+  // The built-in modem of a network line has its reply ready at once.
+  if (!node.line.CallersArrive()) node.clock.Pause(kCommandPauseMs);
 }
 
 int ReadModemByte(Node& node, int budgetMs) {

@@ -12,7 +12,7 @@ inline constexpr std::string_view kPortSettings = ",n,8,1,ds,cs3000";
 
 // Closes the port if it is open and opens it as `portAndSpeed` (e.g. "COM1:2400").
 void ReopenPort(Node& node, const std::string& portAndSpeed);
-// Sends a command line (CR alone at the end) and gives the modem half a second.
+// Sends a command line (CR alone at the end) and gives a real modem half a second.
 void SendModemCommand(Node& node, std::string_view command);
 // One byte from the modem, waiting at most `budgetMs` of wall-clock time; -1 if none came.
 int ReadModemByte(Node& node, int budgetMs);

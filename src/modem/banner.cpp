@@ -55,11 +55,25 @@ void PrintConnectBox(Node& node) {
   }
 }
 
+// Who called, and how: for the sysop and for tools that read the log.
+void LogCallerLine(Node& node) {
+  const LinePeer peer = node.line.Peer();
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"telnet", "Telnet"}, {"raw", "Raw TCP"}, {"ssh", "SSH"}, {"web", "Web"}, {"serial", "Serial"}};
+  std::string kind = peer.lineKind;
+  for (const auto& [name, shown] : kKinds)
+    if (peer.lineKind == name) kind = shown;
+  if (kind.empty() && peer.address.empty()) return;
+  node.WriteLog("-Line: " + (kind.empty() ? std::string("Unknown") : kind) + " From " +
+                (peer.address.empty() ? std::string("Unknown") : peer.address));
+}
+
 }  // namespace
 
 void ConnectionBanner(Node& node) {
   CallState& call = node.call;
-  if (!call.localMode) node.clock.Pause(kConnectWaitMs);
+  // The wait lets a real modem settle; a network caller sees the banner at once.
+  if (!call.localMode && !node.line.CallersArrive()) node.clock.Pause(kConnectWaitMs);
   call.activity = "Connection Logon";
   call.graphicsAllowed = true;
   call.online = true;
@@ -67,6 +81,7 @@ void ConnectionBanner(Node& node) {
   SetLocalColour(node, 7, 0);
   node.WriteLog(">*> Caller Online :" + call.connectSpeed + ": [" + node.clock.TimeText() + "/" +
                 node.clock.DateText() + "] <*<");
+  if (!call.localMode) LogCallerLine(node);
   node.screen().Clear();
   DetectCharset(node);
   if (IsOn(node.config.connectSound)) PlayConnectSound(node);

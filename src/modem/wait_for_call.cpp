@@ -20,6 +20,10 @@ namespace {
 // Echo off, numeric replies, DTR ignored, no auto-answer, speaker, extended result codes, a
 // 15-second carrier wait and byte 1 as the escape character (the hang-up relies on it).
 constexpr const char* kFixedCommands[] = {"ATE0V0", "AT&D0", "ATS0=0M1L1X4V0Q0S7=15S2=1"};
+// A node on a network line gets its callers from the board's line broker.
+constexpr const char* kNoBroker =
+    "-No line broker yet: network callers reach this node once tolvan-lines runs in the "
+    "board's home";
 // After a failure the modem dialog starts again; the pause keeps a dead port from spinning.
 constexpr int kRetryPauseMs = 1000;
 
@@ -193,6 +197,7 @@ bool InitialiseOnce(Node& node) {
   DrawConsoleValues(node);
   node.WriteLog("% Displayed System Status %");
   WriteBootBox(node);
+  if (!node.line.Reachable()) node.WriteLog(kNoBroker);
   DrawModemStatusBox(node);
   const std::string modemReply = "[" + CollectModemReplies(node) + "]";
   ShowModemReply(node, modemReply);

@@ -79,7 +79,6 @@ class Node : public BoardFiles {
   SystemStats stats;
   RingBack ringBack;
   std::string eventStartedAt;  // "mm-dd-yyyy hh:mm" of the last daily event; survives restarts
-  bool sharedPortChecked = false;  // the shared-port hint is given once per run
   AnsiInterpreter localAnsi;  // the local console stream for screen files
 
   Hooks hooks;

@@ -53,12 +53,15 @@ void StartNode(Node& node) {
   screen.SetForeground(7);
   screen.SetBackground(0);
   screen.Clear();
+  // Nobody watches a headless node's console: the logo is drawn without its pauses, so the
+  // node is back for the next caller at once.
+  const bool shown = !node.console.Headless();
   for (int top = kLogoFirstRow; top <= kLogoLastRow; ++top) {
     DrawLogo(screen, top);
     node.console.Refresh();
-    node.clock.Pause(kStepMs);
+    if (shown) node.clock.Pause(kStepMs);
   }
-  node.clock.Pause(kHoldMs);
+  if (shown) node.clock.Pause(kHoldMs);
   screen.SetForeground(7);
   node.log.Open(node.WorkPath("node" + node.NodeId() + ".log"));
   if (node.console.Headless()) node.log.MirrorTo(stderr);

@@ -26,6 +26,8 @@ class CharsetLine : public Line {
   LinePeer Peer() const override { return port_.Peer(); }
   bool CallersArrive() const override { return port_.CallersArrive(); }
   bool TakeCaller() override { return port_.TakeCaller(); }
+  bool DropCaller() override { return port_.DropCaller(); }
+  bool Reachable() const override { return port_.Reachable(); }
   std::string DevicePath() const override { return port_.DevicePath(); }
 
   void SetUtf8(bool on) override;

@@ -12,25 +12,35 @@
 
 namespace tolvan {
 
+namespace {
+
+// The address is the broker's to listen on; the node only checks that it is one.
+bool Checked(const std::string& address) {
+  ParseTcpAddress(address);
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& options) {
   auto tcp = [&](const std::string& prefix) {
     return mapValue.compare(0, prefix.size(), prefix) == 0 ? mapValue.substr(prefix.size())
                                                            : std::string();
   };
   try {
-    if (std::string rest = tcp("telnet:"); !rest.empty())
-      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Telnet, options);
-    if (std::string rest = tcp("raw:"); !rest.empty())
-      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options);
-    if (std::string rest = tcp("ssh:"); !rest.empty())
-      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
-                                            MakeSshLink(options.homeDir + "/" + kSshHostKeyName));
-    if (std::string rest = tcp("web:"); !rest.empty()) {
-      WebPageOptions page{
-          options.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR) : options.webFolder,
-          options.bbsName, options.otherWays, options.webOrigins};
-      return std::make_unique<VirtualModem>(ParseTcpAddress(rest), Framing::Raw, options,
-                                            MakeWebLink(page));
+    if (std::string rest = tcp("telnet:"); !rest.empty() && Checked(rest))
+      return std::make_unique<VirtualModem>(mapValue, Framing::Telnet, options);
+    if (std::string rest = tcp("raw:"); !rest.empty() && Checked(rest))
+      return std::make_unique<VirtualModem>(mapValue, Framing::Raw, options);
+    if (std::string rest = tcp("ssh:"); !rest.empty() && Checked(rest))
+      return std::make_unique<VirtualModem>(
+          mapValue, Framing::Raw, options,
+          MakeSshLink(options.homeDir + "/" + kSshHostKeyName, options.logonIdleSeconds));
+    if (std::string rest = tcp("web:"); !rest.empty() && Checked(rest)) {
+      WebPageOptions page{options.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR)
+                                                    : options.webFolder,
+                          options.bbsName, options.otherWays, options.webOrigins};
+      return std::make_unique<VirtualModem>(mapValue, Framing::Raw, options, MakeWebLink(page));
     }
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument("port map value \"" + mapValue + "\": " + e.what());

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/caller_addresses.h"
-
 namespace tolvan {
 
 // What a line learns of the caller's terminal from its protocol, before any probe.
@@ -17,7 +15,8 @@ struct LinePeer {
   int rows = 0;
   std::string userName;  // the SSH user name; empty on other lines
   bool utf8Terminal = false;  // the line's own terminal decodes UTF-8 (the web page)
-  std::string address;        // the caller's network address; empty on a serial line
+  std::string address;   // the caller's network address; the device on a serial line
+  std::string lineKind;  // telnet, raw, ssh, web or serial
 };
 
 class Line {
@@ -62,6 +61,11 @@ class Line {
   // nobody rings. A line on a wire has nobody to take: its caller is on it already.
   virtual bool CallersArrive() const { return false; }
   virtual bool TakeCaller() { return false; }
+  // Ends the call at once where no modem stands between the node and the caller (a network
+  // line); false where the modem must be told to hang up.
+  virtual bool DropCaller() { return false; }
+  // False while no caller can reach the line: a network line whose broker is not running.
+  virtual bool Reachable() const { return true; }
 
   // The device a program opens for itself while the node has the port closed (a serial
   // line released to a door), or empty when there is none (TCP lines).
@@ -73,7 +77,9 @@ struct LineOptions {
   int escapeGuardMs = 1000;        // guard time around the three escape characters
   int ringIntervalMs = 3000;       // RING repeats while a caller waits to be answered
   int writeTimeoutMs = 5000;       // longest wait for a slow caller to take a send
-  CallerAddressBook addressBook;   // the calls per address the board's nodes allow
+  std::string brokerPath;          // the line broker's socket (network lines)
+  std::string nodeId;              // this node, as the broker knows it
+  int logonIdleSeconds = 60;       // an SSH client's longest silence in its opening after the first bytes
 
   std::string homeDir = ".";       // the board's home: the SSH host key lives here
   std::string webFolder;           // the web terminal's page files; empty: the built-in folder

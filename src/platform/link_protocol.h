@@ -13,10 +13,11 @@ class LinkProtocol {
  public:
   virtual ~LinkProtocol() = default;
 
-  // Runs the opening on a connection just accepted (non-blocking `fd`, owned by the protocol
-  // from here on). True: the connection is a call and rings the node. False: it was no call
-  // (refused, broken off, or answered in full, such as a page request) and is closed.
-  virtual bool Open(int fd) = 0;
+  // Runs the opening on a connection just handed over (non-blocking `fd`, owned by the
+  // protocol from here on; `early` holds what the broker already read from it). True: the
+  // connection is a call and rings the node. False: it was no call (refused, broken off, or
+  // answered in full) and is closed.
+  virtual bool Open(int fd, std::string_view early) = 0;
   // The caller's data: a count (> 0), 0 when none waits, -1 when the caller has gone.
   virtual long Read(char* buffer, size_t max) = 0;
   // Sends what the link takes now and returns the count; throws CarrierLost when the caller

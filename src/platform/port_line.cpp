@@ -45,6 +45,8 @@ int PortLine::DeviceFd() const { return backend_ ? backend_->DeviceFd() : -1; }
 LinePeer PortLine::Peer() const { return backend_ ? backend_->Peer() : LinePeer{}; }
 bool PortLine::CallersArrive() const { return backend_ && backend_->CallersArrive(); }
 bool PortLine::TakeCaller() { return backend_ && backend_->TakeCaller(); }
+bool PortLine::DropCaller() { return backend_ && backend_->DropCaller(); }
+bool PortLine::Reachable() const { return !backend_ || backend_->Reachable(); }
 
 std::string PortLine::DevicePath() const { return backend_ ? backend_->DevicePath() : ""; }
 

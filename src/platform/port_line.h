@@ -27,6 +27,8 @@ class PortLine : public Line {
   LinePeer Peer() const override;
   bool CallersArrive() const override;
   bool TakeCaller() override;
+  bool DropCaller() override;
+  bool Reachable() const override;
 
   std::string DevicePath() const override;
 

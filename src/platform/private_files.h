@@ -1,6 +1,6 @@
 #pragma once
 // The board's files (user records with their hashes, phones and birth dates, mailboxes,
-// addresses.dat, the logs) are its account's alone, whatever umask the node was started
+// the logs) are its account's alone, whatever umask the node was started
 // with: outside the packaged service a shell's 022 would make them world-readable.
 namespace tolvan {
 

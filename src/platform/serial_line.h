@@ -30,6 +30,12 @@ class SerialLine : public Line {
   void SetTransparent(bool) override {}
   int DeviceFd() const override { return fd_; }
   std::string DevicePath() const override { return device_; }
+  LinePeer Peer() const override {
+    LinePeer peer;
+    peer.address = device_;
+    peer.lineKind = "serial";
+    return peer;
+  }
 
  private:
   void Configure(unsigned speed);

@@ -5,9 +5,11 @@
 #include <libssh/libssh.h>
 #include <libssh/server.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,8 +20,8 @@ namespace tolvan {
 
 namespace {
 
-constexpr long kOpeningSeconds = 10;  // longest wait for each step of a client's opening
 constexpr int kFlushMs = 5000;
+constexpr long long kRefusalLingerMs = 2000;  // a refused client's time to read the words
 constexpr int kWindowWaitMs = 50;  // a full channel window: wait for the client's adjust
 constexpr int kAuthMethods = SSH_AUTH_METHOD_NONE | SSH_AUTH_METHOD_PASSWORD;
 
@@ -37,7 +39,8 @@ void WriteKeyFile(const std::string& path, const char* text) {
 
 class SshLink : public LinkProtocol {
  public:
-  explicit SshLink(const std::string& hostKeyPath) : bind_(ssh_bind_new()) {
+  SshLink(const std::string& hostKeyPath, int waitSeconds)
+      : bind_(ssh_bind_new()), waitSeconds_(std::max(waitSeconds, 1)) {
     if (!bind_) throw std::runtime_error("libssh: no bind");
     if (ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_HOSTKEY, hostKeyPath.c_str()) != SSH_OK)
       throw std::runtime_error("libssh: cannot use the host key " + hostKeyPath);
@@ -47,7 +50,7 @@ class SshLink : public LinkProtocol {
     ssh_bind_free(bind_);
   }
 
-  bool Open(int fd) override {
+  bool Open(int fd, std::string_view) override {
     Close();
     peer_ = {};
     session_ = ssh_new();
@@ -55,7 +58,9 @@ class SshLink : public LinkProtocol {
       ::close(fd);
       return false;
     }
-    long timeout = kOpeningSeconds;
+    // The broker hands over a client that has begun its opening; from here on the client
+    // may wait for its own user (a host key to accept, PuTTY's "Press Return").
+    long timeout = waitSeconds_;
     ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
     // From here the session owns the descriptor and closes it.
     if (ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK || !Opening()) {
@@ -90,12 +95,7 @@ class SshLink : public LinkProtocol {
   }
 
   void Close() override {
-    if (channel_) {
-      ssh_channel_send_eof(channel_);
-      ssh_channel_close(channel_);
-      ssh_channel_free(channel_);
-      channel_ = nullptr;
-    }
+    EndChannel();
     if (session_) {
       ssh_disconnect(session_);
       ssh_free(session_);
@@ -104,6 +104,18 @@ class SshLink : public LinkProtocol {
   }
 
   LinePeer Peer() const override { return peer_; }
+
+  // Ends the session channel; its end goes out whole, so the client sees the session end
+  // rather than a connection cut.
+  void EndChannel() {
+    if (!channel_) return;
+    ssh_set_blocking(session_, 1);
+    ssh_channel_send_eof(channel_);
+    ssh_channel_close(channel_);
+    ssh_blocking_flush(session_, kFlushMs);
+    ssh_channel_free(channel_);
+    channel_ = nullptr;
+  }
 
  private:
   // Key exchange, authentication, the session channel, its pty and the shell.
@@ -130,7 +142,8 @@ class SshLink : public LinkProtocol {
     ssh_event event = ssh_event_new();
     if (!event) return false;
     ssh_event_add_session(event, session_);
-    const long long deadline = MonotonicMs() + kOpeningSeconds * 1000;
+    // The log-in and the session may wait on the client's user (PuTTY's "Press Return").
+    const long long deadline = MonotonicMs() + waitSeconds_ * 1000LL;
     bool broken = false;
     while (!shell_ && !broken) {
       long long left = deadline - MonotonicMs();
@@ -191,6 +204,7 @@ class SshLink : public LinkProtocol {
   }
 
   ssh_bind bind_;
+  int waitSeconds_;
   ssh_session session_ = nullptr;
   ssh_channel channel_ = nullptr;
   ssh_server_callbacks_struct serverCallbacks_{};
@@ -228,9 +242,35 @@ void EnsureSshHostKey(const std::string& path) {
     throw std::runtime_error("cannot store the host key " + path + ": " + std::strerror(error));
 }
 
-std::unique_ptr<LinkProtocol> MakeSshLink(const std::string& hostKeyPath) {
+void RefuseSshClient(int fd, const std::string& hostKeyPath, const std::string& message,
+                     int limitSeconds) {
+  // libssh closes its descriptor when it is done; this one stays, to wait for the client.
+  const int kept = ::dup(fd);
+  // The client gets as far as a caller does, so that every client shows the words: they
+  // are the session's only output. Then the client hangs up first: closing under it could
+  // cut the words off.
+  SshLink link(hostKeyPath, limitSeconds);
+  if (link.Open(fd, "")) {
+    try {
+      link.Send(message + "\r\n");
+    } catch (const CarrierLost&) {
+    }
+    link.EndChannel();
+    char buffer[4096];
+    const long long deadline = MonotonicMs() + kRefusalLingerMs;
+    for (long long left; kept >= 0 && (left = deadline - MonotonicMs()) > 0;) {
+      pollfd p{kept, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0 || ReadSome(kept, buffer, sizeof buffer) < 0)
+        break;
+    }
+  }
+  link.Close();
+  if (kept >= 0) ::close(kept);
+}
+
+std::unique_ptr<LinkProtocol> MakeSshLink(const std::string& hostKeyPath, int waitSeconds) {
   EnsureSshHostKey(hostKeyPath);
-  return std::make_unique<SshLink>(hostKeyPath);
+  return std::make_unique<SshLink>(hostKeyPath, waitSeconds);
 }
 
 }  // namespace tolvan

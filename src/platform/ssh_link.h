@@ -16,7 +16,13 @@ inline constexpr const char* kSshHostKeyName = "ssh_host_ed25519_key";
 // once end up with the same key. Throws std::runtime_error when it cannot be made.
 void EnsureSshHostKey(const std::string& path);
 
-// An SSH link using the host key at `hostKeyPath`, made there first when missing.
-std::unique_ptr<LinkProtocol> MakeSshLink(const std::string& hostKeyPath);
+// An SSH link using the host key at `hostKeyPath`, made there first when missing. A client
+// silent for `waitSeconds` in its opening is dropped.
+std::unique_ptr<LinkProtocol> MakeSshLink(const std::string& hostKeyPath, int waitSeconds);
+
+// Tells a client on `fd` (just accepted, owned from here on) `message` as the only output of
+// its session, and closes it. Gives up on a client silent for `limitSeconds`.
+void RefuseSshClient(int fd, const std::string& hostKeyPath, const std::string& message,
+                     int limitSeconds);
 
 }  // namespace tolvan

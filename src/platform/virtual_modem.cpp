@@ -15,7 +15,6 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kBacklog = 1;          // a busy node must not queue callers for later
 constexpr int kMinRingMs = 100;      // keeps a zero ring interval from spinning the wait
 constexpr char kEscapeChar = 1;      // register S2 as the node sets it
 constexpr size_t kCommandCap = 256;  // longer command lines are cut, as on a real modem
@@ -33,16 +32,16 @@ std::string Normalised(std::string_view text) {
 
 }  // namespace
 
-VirtualModem::VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options,
+VirtualModem::VirtualModem(const std::string& line, Framing framing, const LineOptions& options,
                            std::unique_ptr<LinkProtocol> protocol)
-    : address_(address), options_(options), codec_(framing, TelnetSide::Node),
-      protocol_(std::move(protocol)) {
+    : options_(options), codec_(framing, TelnetSide::Node), protocol_(std::move(protocol)),
+      broker_(options.brokerPath, options.nodeId, line) {
   options_.ringIntervalMs = std::max(options_.ringIntervalMs, kMinRingMs);
   options_.escapeGuardMs = std::max(options_.escapeGuardMs, 0);
 }
 
 VirtualModem::~VirtualModem() {
-  StopListening();
+  if (held_) close(held_->fd);
   if (connFd_ >= 0) CloseLink();
 }
 
@@ -52,7 +51,8 @@ LinePeer VirtualModem::Peer() const {
     peer = protocol_->Peer();
   else
     peer.terminalType = codec_.TerminalType();
-  if (connFd_ >= 0) peer.address = callerAddress_;
+  peer.address = callerAddress_;
+  peer.lineKind = callerKind_;
   return peer;
 }
 
@@ -70,27 +70,18 @@ void VirtualModem::CloseLink() {
   else
     close(connFd_);
   connFd_ = -1;
-  if (admitted_) {
-    admitted_ = false;
-    try {
-      ReleaseCallerAddress(options_.addressBook);
-    } catch (const std::exception&) {
-      // the entry is dropped at this node's next call, or with this process
-    }
-  }
 }
 
 void VirtualModem::Open(const std::string&) {
-  if (connFd_ < 0 && listenFd_ < 0) listenFd_ = ListenTcp(address_, kBacklog);
   open_ = true;
+  broker_.Report(Ready(), HeldAddress());
 }
 
+// A call the broker hands over meanwhile is given back to it for another node.
 void VirtualModem::Close() {
-  // A caller already queued on the listening socket would be reset by closing it: take
-  // the call, so it rings once the port is open again.
-  if (listenFd_ >= 0) Accept();
   open_ = false;
-  StopListening();
+  armed_ = false;
+  broker_.Report(false, HeldAddress());
 }
 
 bool VirtualModem::Carrier() {
@@ -152,12 +143,18 @@ void VirtualModem::Write(std::string_view bytes) {
 }
 
 void VirtualModem::Wait(int maxMs, int otherFd) {
+  // Only a node that waits (the idle loop, the wait for a forced-speed caller) takes calls:
+  // one handed over in the middle of the modem dialog would have its RING read as a reply.
   Service();
+  if (open_ && connFd_ < 0 && !armed_) {
+    armed_ = true;
+    Service();
+  }
   if (!replies_.empty() || Deliverable()) return;
   pollfd fds[3];
   nfds_t n = 0;
   int connIndex = -1;
-  if (listenFd_ >= 0) fds[n++] = {listenFd_, POLLIN, 0};
+  if (broker_.Connected()) fds[n++] = {broker_.Fd(), POLLIN, 0};
   if (connFd_ >= 0) {
     short events = POLLRDHUP;
     if (codec_.HasRoom()) events |= POLLIN;
@@ -179,6 +176,8 @@ int VirtualModem::WaitTimeout(int maxMs) const {
   if (state_ == State::Ringing) timeout = std::min(timeout, nextRingMs_ - now);
   if (state_ == State::Online && escapes_ == 3)
     timeout = std::min(timeout, escapedMs_ + options_.escapeGuardMs - now);
+  // Without the broker, look for it again soon.
+  if (open_ && !broker_.Connected()) timeout = std::min<long long>(timeout, BrokerLink::kRetryMs);
   if (timeout == LLONG_MAX) return -1;
   return static_cast<int>(std::clamp<long long>(timeout, 0, INT_MAX));
 }
@@ -196,10 +195,8 @@ void VirtualModem::SetTransparent(bool on) {
 // Everything that happens without the node asking: new callers, the caller's bytes and
 // departure, the ring timer and the end of an escape.
 void VirtualModem::Service() {
-  if (listenFd_ >= 0)
-    Accept();
-  else if (open_ && connFd_ < 0)
-    TryListen();
+  TakeHandedCalls();
+  broker_.Report(Ready(), HeldAddress());
   if (connFd_ >= 0) ReadCaller();
   if (connFd_ >= 0 && !codec_.Output().empty()) {
     try {
@@ -215,36 +212,34 @@ void VirtualModem::Service() {
   CheckEscapeGuard();
 }
 
-// After a call the port is still open: listen again, quietly retrying at the next service
-// when the address is taken for the moment.
-void VirtualModem::TryListen() {
-  if (listenFd_ >= 0) return;
-  try {
-    listenFd_ = ListenTcp(address_, kBacklog);
-  } catch (const std::system_error&) {
-    listenFd_ = -1;
+// Calls the broker handed over. One that came after this modem stopped being ready (the
+// messages crossed) waits while the port is reopened, or goes back for another node.
+void VirtualModem::TakeHandedCalls() {
+  if (held_ && open_ && connFd_ < 0 && armed_) {
+    HandedCall call = *held_;
+    held_.reset();
+    Accept(call);
+  }
+  broker_.Report(Ready(), HeldAddress());
+  while (auto call = broker_.Take()) {
+    if (Ready()) {
+      Accept(*call);
+    } else if (connFd_ < 0 && !held_) {
+      held_ = *call;  // the port is being reopened: the call rings once the node waits again
+    } else {
+      broker_.GiveBack(*call);
+    }
   }
 }
 
-void VirtualModem::StopListening() {
-  if (listenFd_ >= 0) close(listenFd_);
-  listenFd_ = -1;
-}
-
-void VirtualModem::Accept() {
-  int fd = AcceptTcp(listenFd_);
-  if (fd < 0) return;
-  // A page request or a client that never finishes its opening does not ring.
-  if (protocol_ && !protocol_->Open(fd)) return;
-  connFd_ = fd;
-  callerAddress_ = PeerAddress(fd);
-  if (!AdmitCallerAddress(options_.addressBook, callerAddress_)) {
-    RefuseCaller();
-    return;
-  }
-  admitted_ = true;
-  // A ringing node takes no more callers, so the next one reaches a free node.
-  StopListening();
+void VirtualModem::Accept(const HandedCall& call) {
+  // A client that never finishes its opening does not ring.
+  if (protocol_ && !protocol_->Open(call.fd, call.early)) return;
+  connFd_ = call.fd;
+  callerAddress_ = call.address;
+  callerKind_ = call.kind;
+  armed_ = false;
+  broker_.Report(false, HeldAddress());
   state_ = State::Ringing;
   codec_.Reset();
   Reply(kRing);
@@ -267,24 +262,20 @@ void VirtualModem::ReadCaller() {
   }
 }
 
-// One more call from an address that already holds its share of the nodes: told in one
-// line and closed, without ringing the node.
-void VirtualModem::RefuseCaller() {
-  static constexpr std::string_view kTooMany =
-      "Too many calls from your address, try again later\r\n";
-  try {
-    SendLink(kTooMany);
-  } catch (const CarrierLost&) {
-  }
-  CloseLink();
-}
-
 void VirtualModem::DropConnection() {
   if (connFd_ >= 0) CloseLink();
   state_ = State::Idle;
   escapes_ = 0;
   codec_.Reset();
-  if (open_) TryListen();
+  callerAddress_.clear();
+  callerKind_.clear();
+}
+
+// No modem stands between the node and a network caller: the hang-up needs no escape.
+bool VirtualModem::DropCaller() {
+  if (connFd_ < 0) return false;
+  DropConnection();
+  return true;
 }
 
 void VirtualModem::Reply(std::string_view code) {

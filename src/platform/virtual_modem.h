@@ -1,13 +1,17 @@
 #pragma once
 // A Hayes modem over TCP, set up the way the node sets its modem up: numeric replies without
 // echo, RING ("2") for an incoming connection, ATA to answer, the escape (three bytes 1
-// framed by guard times) back to command mode, ATH0 to hang up. The connection belongs to
-// the modem, so closing and reopening the port keeps the caller on the line.
+// framed by guard times) back to command mode, ATH0 to hang up. The connections come from
+// the board's line broker, which hands a call to a modem that waits for one. The connection
+// belongs to the modem, so closing and reopening the port keeps the caller on the line, and
+// the broker may go and come back without taking the call along.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/line.h"
+#include "platform/broker_link.h"
 #include "platform/link_protocol.h"
 #include "platform/socket_util.h"
 #include "platform/telnet_codec.h"
@@ -16,8 +20,9 @@ namespace tolvan {
 
 class VirtualModem : public Line {
  public:
-  // With `protocol`, each accepted connection goes through its opening first (SSH, web).
-  VirtualModem(const TcpAddress& address, Framing framing, const LineOptions& options,
+  // `line` is the port map value this modem serves; with `protocol`, each call goes through
+  // its opening first (SSH, web).
+  VirtualModem(const std::string& line, Framing framing, const LineOptions& options,
                std::unique_ptr<LinkProtocol> protocol = nullptr);
   ~VirtualModem() override;
   VirtualModem(const VirtualModem&) = delete;
@@ -35,25 +40,30 @@ class VirtualModem : public Line {
   LinePeer Peer() const override;
   bool CallersArrive() const override { return true; }
   bool TakeCaller() override;
+  bool DropCaller() override;
+  bool Reachable() const override { return broker_.Connected(); }
 
-  // For tests: whether a new caller can reach this modem, and the caller's bytes held.
-  bool Listening() const { return listenFd_ >= 0; }
+  // Whether the broker may hand this modem a call: the port is open, no caller is on it,
+  // and the node has waited for one since.
+  bool Ready() const { return open_ && connFd_ < 0 && armed_ && !held_; }
+  bool BrokerConnected() const { return broker_.Connected(); }
+  // For tests: the caller's bytes held.
   size_t BufferedInput() const { return codec_.InputSize(); }
 
  private:
   enum class State { Idle, Ringing, Online, OnlineCommand };
 
   void Service();
-  void TryListen();
-  void StopListening();
-  void Accept();
-  void RefuseCaller();
+  void TakeHandedCalls();
+  void Accept(const HandedCall& call);
   void ReadCaller();
   void DropConnection();
   long ReadLink(char* buffer, size_t max);
   size_t SendLink(std::string_view bytes);
   void CloseLink();
   bool Connected() const { return state_ == State::Online || state_ == State::OnlineCommand; }
+  // Whose call the modem holds, for the broker's count of calls per address.
+  const std::string& HeldAddress() const { return held_ ? held_->address : callerAddress_; }
   bool Deliverable() const;
   int WaitTimeout(int maxMs) const;
 
@@ -67,16 +77,17 @@ class VirtualModem : public Line {
   void SendData(std::string_view data);
   void Flush(int timeoutMs);
 
-  TcpAddress address_;
   LineOptions options_;
   TelnetCodec codec_;
   std::unique_ptr<LinkProtocol> protocol_;
   bool open_ = false;
   bool transparent_ = false;
-  int listenFd_ = -1;
+  BrokerLink broker_;
+  bool armed_ = false;  // the node waits for a call
+  std::optional<HandedCall> held_;  // handed over while the port was being reopened
   int connFd_ = -1;
-  bool admitted_ = false;  // this call holds a place in the address book
-  std::string callerAddress_;  // of the connection accepted last
+  std::string callerAddress_;
+  std::string callerKind_;
   State state_ = State::Idle;
   std::string replies_;  // the modem's own replies, read before any caller data
   std::string command_;  // the command line being typed

@@ -42,9 +42,9 @@ bool SendWhole(int fd, std::string_view bytes) {
 
 // Reads up to the end of the request head. Empty when the browser sent none in time or
 // went; `tooLong` when the head outgrew kMaxRequestHead.
-std::string ReadHead(int fd, std::string& rest, bool& tooLong) {
+std::string ReadHead(int fd, std::string_view early, std::string& rest, bool& tooLong) {
   const long long deadline = MonotonicMs() + kRequestMs;
-  std::string got;
+  std::string got(early);
   char buffer[4096];
   for (;;) {
     size_t end = RequestHeadEnd(got);
@@ -87,11 +87,11 @@ class WebLink : public LinkProtocol {
   explicit WebLink(WebPageOptions options) : options_(std::move(options)) {}
   ~WebLink() override { Close(); }
 
-  bool Open(int fd) override {
+  bool Open(int fd, std::string_view early) override {
     Close();
     std::string rest;
     bool tooLong = false;
-    std::string head = ReadHead(fd, rest, tooLong);
+    std::string head = ReadHead(fd, early, rest, tooLong);
     std::optional<HttpRequest> request;
     if (!head.empty()) request = ParseHttpRequest(head.substr(0, head.size() - 2));
     const bool upgrade = request && IsWebSocketUpgrade(*request) && request->path == "/ws";

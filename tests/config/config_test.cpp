@@ -124,6 +124,7 @@ TEST(CommandLine, FormsOfTheNodesCommandLine) {
 
 TEST(StartNode, ResetsTheCallAndLeavesTheLogoOnRowsNineToFourteen) {
   TestNode t;
+  t.console.headless = false;  // a console on a terminal, where the logo moves
   t.node.commandLine.nodeId = "2";
   t.node.call.online = true;
   t.node.call.activity = "Main Menu";
@@ -143,6 +144,13 @@ TEST(StartNode, ResetsTheCallAndLeavesTheLogoOnRowsNineToFourteen) {
     EXPECT_EQ(screen.At(row, static_cast<int>(first) + 1).fg, row) << row;  // colours 9..14
   }
   EXPECT_GE(t.clock.pausedMs, 7 * 70 + 400);
+
+  // Nobody watches a headless console: the logo is drawn without its pauses there.
+  t.console.headless = true;
+  t.clock.pausedMs = 0;
+  StartNode(t.node);
+  EXPECT_EQ(t.clock.pausedMs, 0);
+  EXPECT_NE(t.console.screen.RowText(9).find_first_of("\xDB\xDC\xDF"), std::string::npos);
 }
 
 TEST(SystemSettings, KeysCommentsAndDefaults) {

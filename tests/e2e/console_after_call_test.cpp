@@ -37,6 +37,7 @@ TEST(ConsoleAfterCall, TheModemStatusBoxShowsOnlyTheInitialisationReplies) {
   if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
   TestBoard board;
   board.SetSetting("inactivitySeconds", "1");
+  board.StartLines();  // the node on the terminal takes its callers from it
   TmuxDriver tmux({TOLVAN_BINARY, "NODE1"}, {.workDir = board.Dir()});
   ASSERT_TRUE(tmux.WaitFor("Waiting For Calls..", 10000)) << tmux.Capture();
   {
@@ -61,6 +62,7 @@ TEST(ConsoleAfterCall, TheCarrierLossNoticeStaysWhileTheAfterCallProgramRuns) {
               "#!/bin/sh\ni=0\nwhile [ ! -f release ] && [ $i -lt 150 ]; do sleep 0.1; "
               "i=$((i+1)); done\n");
   std::filesystem::permissions(board.Path("bin/LOGOFF"), std::filesystem::perms::owner_all);
+  board.StartLines();  // the node on the terminal takes its callers from it
   TmuxDriver tmux({TOLVAN_BINARY, "NODE1"}, {.workDir = board.Dir()});
   ASSERT_TRUE(tmux.WaitFor("Waiting For Calls..", 10000)) << tmux.Capture();
   {

@@ -43,6 +43,7 @@ TEST(DemoBoard, TwoNodesOnOnePortServeTwoCallersAtOnce) {
 TEST(DemoBoard, TheSysopKicksACallerOffWithF5) {
   if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
   TestBoard board;
+  board.StartLines();  // the node on the terminal takes its callers from it
   TmuxDriver tmux({TOLVAN_BINARY, "NODE1"}, {.workDir = board.Dir()});
   ASSERT_TRUE(tmux.WaitFor("Waiting For Calls..", 10000)) << tmux.Capture();
   TestCaller caller(board.Port());

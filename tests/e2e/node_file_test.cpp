@@ -88,6 +88,7 @@ TEST(NodeFile, GoesWhenTheSysopKicksTheCallerOff) {
   if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
   TestBoard board;
   AddUser(board, 1, "Ann Lee", "SECRET7");
+  board.StartLines();  // the node on the terminal takes its callers from it
   TmuxDriver tmux({TOLVAN_BINARY, "NODE1"}, {.workDir = board.Dir()});
   ASSERT_TRUE(tmux.WaitFor("Waiting For Calls..", 10000)) << tmux.Capture();
   TestCaller caller(board.Port());

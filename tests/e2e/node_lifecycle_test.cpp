@@ -70,6 +70,7 @@ TEST(NodeLifecycle, TheConsoleShowsLiveValuesOnTheTerminal) {
   if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
   TestBoard board;
   board.Write("data/status.dat", "Old Caller/10:00:00\r\n 12\r\n 34\r\n 5\r\n12-21-2026\r\n");
+  board.StartLines();  // the node on the terminal takes its callers from it
   TmuxDriver tmux({TOLVAN_BINARY, "NODE1"}, {.workDir = board.Dir()});
   ASSERT_TRUE(tmux.WaitFor("Waiting For Calls..", 10000)) << tmux.Capture();
   std::string screen = tmux.Capture();

@@ -2,11 +2,17 @@
 // follows, the host key stays the same across restarts, and nodes share one SSH port.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "harness/e2e_flows.h"
 #include "harness/free_port.h"
 #include "harness/ssh_caller.h"
+#include "harness/run_program.h"
 #include "harness/test_board.h"
+#include "harness/tmux_driver.h"
+#include "platform/socket_util.h"
 
 namespace tolvan::test {
 namespace {
@@ -79,6 +85,73 @@ TEST_F(SshLines, TwoNodesShareThePortAndAClosedSessionIsCarrierLoss) {
   EXPECT_TRUE(LogShows(board, freed, "Call Ended"));
   SshCaller three(sshPort, Client());
   ASSERT_TRUE(three.Caller().WaitFor("...[Hit Enter]...")) << three.Errors();
+}
+
+constexpr const char* kAllBusy = "All lines are busy, please call again later";
+
+bool PlinkAvailable() {
+  return RunToEnd({"sh", "-c", "command -v plink"}).status == 0;
+}
+
+// The host key's SHA256 fingerprint, as plink's -hostkey takes it.
+std::string HostKeyFingerprint(const TestBoard& board) {
+  ProgramRun listed = RunToEnd({"ssh-keygen", "-l", "-f", board.Path(kHostKey)});
+  size_t at = listed.output.find("SHA256:");
+  return at == std::string::npos ? "" : listed.output.substr(at, listed.output.find(' ', at) - at);
+}
+
+TEST_F(SshLines, SilentConnectionsFromOneAddressLeaveTheNodesToOthers) {
+  board.SetSetting("maxCallsPerAddress", "2");
+  board.SetSetting("COM3", "ssh:127.0.0.1:" + std::to_string(sshPort));
+  for (const char* node : {"NODE1", "NODE2", "NODE3"}) board.StartNode({node});
+  ASSERT_TRUE(WaitListening(sshPort));
+  std::vector<int> silent;
+  for (int i = 0; i < 8; ++i) silent.push_back(ConnectTcp({"127.0.0.1", sshPort}, "127.0.0.1"));
+  for (int fd : silent) ASSERT_GE(fd, 0);
+
+  long long start = MonotonicMs();
+  SshOptions client = Client();
+  client.fromHost = "127.0.0.2";
+  SshCaller other(sshPort, client);
+  ASSERT_TRUE(other.Caller().WaitFor("...[Hit Enter]...", 8000)) << other.Errors();
+  EXPECT_LT(MonotonicMs() - start, 5000);  // the silent ones held the nodes 10 s each
+  for (int fd : silent) close(fd);
+}
+
+TEST_F(SshLines, EveryNodeBusyIsToldToOpenSshAndPlinkAtOnce) {
+  board.StartNode({"NODE1"});
+  ASSERT_TRUE(WaitListening(sshPort));
+  SshCaller first(sshPort, Client());
+  ASSERT_TRUE(first.Caller().WaitFor("...[Hit Enter]...")) << first.Errors();
+
+  long long start = MonotonicMs();
+  SshCaller openssh(sshPort, Client());
+  EXPECT_TRUE(openssh.Caller().WaitFor(kAllBusy, 5000)) << openssh.Errors();
+  EXPECT_NE(openssh.Wait(5000), -1);
+  EXPECT_LT(MonotonicMs() - start, 5000);
+
+  if (!PlinkAvailable()) GTEST_SKIP() << "no plink (scripts/install-deps.sh installs putty-tools)";
+  ProgramRun plink = RunToEnd({"plink", "-ssh", "-batch", "-P", std::to_string(sshPort), "-hostkey",
+                               HostKeyFingerprint(board), "-l", "caller", "127.0.0.1"});
+  EXPECT_TRUE(Contains(plink.output, kAllBusy)) << plink.output;
+  EXPECT_TRUE(first.Caller().Connected());
+}
+
+// PuTTY asks its user about a host key it has not seen, and the board waits for the answer
+// longer than the short limit on a client that sends nothing at all.
+TEST_F(SshLines, PlinkWaitingOnItsUserAboutTheHostKeyIsStillServed) {
+  if (!PlinkAvailable()) GTEST_SKIP() << "no plink (scripts/install-deps.sh installs putty-tools)";
+  if (!TmuxDriver::Available()) GTEST_SKIP() << "no tmux";
+  board.StartNode({"NODE1"});
+  ASSERT_TRUE(WaitListening(sshPort));
+  TmuxDriver plink({"plink", "-ssh", "-P", std::to_string(sshPort), "-l", "caller", "127.0.0.1"},
+                   {.workDir = board.Dir(), .env = {"HOME=" + board.Dir()}});
+  ASSERT_TRUE(plink.WaitFor("Store key in cache?", 10000)) << plink.Capture();
+  sleep(11);
+  plink.SendText("y");
+  plink.SendKeys("Enter");
+  if (plink.WaitFor("Press Return to begin session", 3000)) plink.SendKeys("Enter");
+  EXPECT_TRUE(plink.WaitFor("...[Hit Enter]...", 10000)) << plink.Capture();
 }
 
 }  // namespace

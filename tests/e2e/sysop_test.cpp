@@ -133,6 +133,7 @@ class SysopConsole : public ::testing::Test {
   }
   // The node on the terminal, and the caller at the main menu.
   void StartCall(const BoardUser& who = kCaller) {
+    board.StartLines();  // the node on the terminal takes its callers from it
     tmux = std::make_unique<TmuxDriver>(std::vector<std::string>{TOLVAN_BINARY, "NODE1"},
                                         TmuxOptions{.workDir = board.Dir()});
     ASSERT_TRUE(tmux->WaitFor("Waiting For Calls..", 10000)) << tmux->Capture();
@@ -298,6 +299,7 @@ TEST_F(SysopConsole, F1OpensTheConsoleMenuAndF9TheShell) {
 TEST(SysopConsoleBetweenCalls, TheSystemLogIsShownAndTheNextCallAnswered) {
   if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
   TestBoard board;
+  board.StartLines();  // the node on the terminal takes its callers from it
   TmuxDriver tmux({TOLVAN_BINARY, "NODE1"}, {.workDir = board.Dir()});
   ASSERT_TRUE(tmux.WaitFor("Waiting For Calls..", 10000)) << tmux.Capture();
   tmux.SendText("s");

@@ -59,12 +59,13 @@ std::string Get(int port, const std::string& path) {
 
 // A bare WebSocket call: the upgrade, then what the node sends within `ms` (frames and all)
 // in `got`. The connection, or -1 when nobody listened.
-int OpenWebSocket(int port, std::string& got, int ms = 1000, const std::string& until = "") {
+int OpenWebSocket(int port, std::string& got, int ms = 1000, const std::string& until = "",
+                  const std::string& fromHost = "") {
   const std::string upgrade =
       "GET /ws HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nUpgrade: websocket\r\n"
       "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-  int fd = ConnectTcp({"127.0.0.1", port});
+  int fd = ConnectTcp({"127.0.0.1", port}, fromHost);
   if (fd < 0) return -1;
   SendSome(fd, upgrade);
   char buffer[4096];
@@ -214,10 +215,31 @@ TEST_F(WebLines, NodesShareTheWebPortAndTheLastFreeOneIsTakenThenNone) {
   ASSERT_GE(two, 0);
   ASSERT_TRUE(Contains(second, "...[Hit Enter]...")) << second;
   EXPECT_TRUE(Contains(first + second, "[Node #1]") && Contains(first + second, "[Node #2]"));
-  // Both nodes are in a call: a third caller is refused at once.
-  EXPECT_LT(OpenWebSocket(webPort, third), 0);
+  // Both nodes are in a call: a third caller is told so at once.
+  long long start = MonotonicMs();
+  int three = OpenWebSocket(webPort, third);
+  EXPECT_TRUE(third.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << third;
+  EXPECT_LT(MonotonicMs() - start, 500);
+  if (three >= 0) close(three);
   close(two);
   close(one);
+}
+
+// Connections that never send their request hold no node: the broker reads the heads.
+TEST_F(WebLines, SilentConnectionsFromOneAddressLeaveTheNodesToOthers) {
+  board.SetSetting("maxCallsPerAddress", "2");
+  board.StartNode({"NODE2"});
+  ASSERT_TRUE(WaitListening(webPort));
+  std::vector<int> silent;
+  for (int i = 0; i < 8; ++i) silent.push_back(ConnectTcp({"127.0.0.1", webPort}, "127.0.0.1"));
+  for (int fd : silent) ASSERT_GE(fd, 0);
+  long long start = MonotonicMs();
+  std::string got;
+  int other = OpenWebSocket(webPort, got, 5000, "...[Hit Enter]...", "127.0.0.2");
+  EXPECT_TRUE(Contains(got, "...[Hit Enter]...")) << got;
+  EXPECT_LT(MonotonicMs() - start, 2000);
+  if (other >= 0) close(other);
+  for (int fd : silent) close(fd);
 }
 
 TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {

@@ -21,9 +21,10 @@ class FakeConsole : public Console {
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
   void Bell() override { ++bells; }
-  bool Headless() const override { return true; }
+  bool Headless() const override { return headless; }
 
   void Press(const std::string& key) { keys.push_back(key); }
+  bool headless = true;
   void Type(const std::string& text) {
     for (char c : text) keys.push_back(std::string(1, c));
   }

@@ -41,8 +41,9 @@ SshCaller::SshCaller(int port, const SshOptions& ssh, CallerOptions options) {
       "-o",
       "LogLevel=ERROR",
       "-o",
-      "PubkeyAuthentication=no",
-      ssh.user + "@127.0.0.1"};
+      "PubkeyAuthentication=no"};
+  if (!ssh.fromHost.empty()) args.insert(args.end(), {"-b", ssh.fromHost});
+  args.push_back(ssh.user + "@127.0.0.1");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {

@@ -15,6 +15,7 @@ struct SshOptions {
   std::string knownHosts;      // the client's known-hosts file
   bool strictHostKey = false;  // true: refuse a host key that is not in knownHosts already
   std::string term = "xterm-256color";
+  std::string fromHost;           // the client's own address (-b 127.0.0.2); empty: any
 };
 
 class SshCaller {

@@ -149,6 +149,7 @@ TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort(
 
 TestBoard::~TestBoard() {
   nodes_.clear();
+  lines_.reset();
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }
@@ -204,14 +205,90 @@ void TestBoard::SetSetting(const std::string& key, const std::string& value) {
   WriteWhole(path, JoinLines(lines, lineEnd));
 }
 
+namespace {
+
+constexpr int kProbeMs = 3000;
+constexpr const char* kLetterIds = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The node id a node's arguments give: what follows "NODE", else 1.
+std::string NodeIdOf(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg.size() >= 5 && ToUpper(arg.substr(0, 4)) == "NODE") return arg.substr(4);
+  return "1";
+}
+
+}  // namespace
+
+int TestBoard::ReadyCount(const std::string& id) const {
+  const std::string log = Read("lines.log");
+  const std::string mark = " node " + id + " ready on ";
+  int count = 0;
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++count;
+  return count;
+}
+
+bool TestBoard::WaitReady(const std::string& id, int before, int timeoutMs, NodeProcess* node) {
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    if (ReadyCount(id) > before) return true;
+    if (node && !node->Running()) return false;
+    usleep(20 * 1000);
+  }
+  return false;
+}
+
+NodeProcess& TestBoard::StartLines(const std::string& program) {
+  lines_.reset();
+  ++linesRuns_;
+  NodeProcess& lines = Spawn({program}, Path("lines-run-" + std::to_string(linesRuns_)));
+  lines_.reset(nodes_.back().release());
+  nodes_.pop_back();
+  return lines;
+}
+
 NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args,
-                                  const std::string& program) {
-  std::string stem = Path("node-run-" + std::to_string(nodes_.size() + 1));
-  std::string outPath = stem + ".out";
-  std::string errPath = stem + ".err";
+                                  const std::string& program, int readyMs) {
+  if (!lines_ && withLines_) {
+    // The broker installed beside the node program, else the one built.
+    fs::path beside = fs::path(program).parent_path() / "tolvan-lines";
+    StartLines(fs::exists(beside) ? beside.string() : std::string(TOLVAN_LINES_BINARY));
+  }
+  const std::string id = NodeIdOf(args);
+  const int before = ReadyCount(id);
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   words.push_back("--headless");
+  NodeProcess& node = Spawn(words, Path("node-run-" + std::to_string(nodes_.size() + 1)));
+  if (withLines_) WaitReady(id, before, readyMs, &node);
+  return node;
+}
+
+std::vector<std::string> TestBoard::StartTelnetNodes(int count, const std::string& program) {
+  const std::string node3 = Read("node3.cnf");
+  std::vector<std::string> ids;
+  auto start = [&](const std::string& id, int readyMs) -> NodeProcess& {
+    if (id != "1") Write("node" + id + ".cnf", node3);
+    ids.push_back(id);
+    return StartNode({"NODE" + id}, program, readyMs);
+  };
+  for (int n = 1; n <= std::min(count, 9); ++n) start(std::to_string(n), 10000);
+  if (count <= 9) return ids;
+  NodeProcess& probe = start("10", kProbeMs);
+  const bool decimal = ReadyCount("10") > 0;
+  if (!decimal) {
+    probe.Stop();  // a program that read "NODE10" as node 1
+    ids.pop_back();
+  }
+  for (int n = 10 + decimal; n <= count; ++n) {
+    if (!decimal && n - 10 >= 26) break;
+    start(decimal ? std::to_string(n) : std::string(1, kLetterIds[n - 10]), 10000);
+  }
+  return ids;
+}
+
+NodeProcess& TestBoard::Spawn(const std::vector<std::string>& wordsIn, const std::string& stem) {
+  std::string outPath = stem + ".out";
+  std::string errPath = stem + ".err";
+  std::vector<std::string> words = wordsIn;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // A board for end-to-end tests: a fresh temporary copy of a board directory whose ports
 // COM1-COM3 map to one free loopback port, with fast settings (no pauses, cheap password
-// hashes, short detection and ring times), and the node processes started in it.
+// hashes, short detection and ring times), and the node processes started in it with the
+// board's line broker.
 #include <sys/types.h>
 
 #include <memory>
@@ -61,15 +62,35 @@ class TestBoard {
 
   // Starts the node program (the one built, or `program`) in the board directory with
   // `args` and "--headless"; its standard output and error go to files in the board directory.
+  // The line broker beside the program is started first unless it runs already; the node is
+  // returned once it waits for a call (or has ended, or 10 seconds have passed).
   NodeProcess& StartNode(const std::vector<std::string>& args = {},
-                         const std::string& program = TOLVAN_BINARY);
+                         const std::string& program = TOLVAN_BINARY, int readyMs = 10000);
+  // Nodes 1 to `count` on the telnet port of COM3 (node3.cnf copied for each), numbered
+  // past nine as the program takes them: NODE10..., else one character each (A, B ...).
+  // Returns their ids.
+  std::vector<std::string> StartTelnetNodes(int count, const std::string& program = TOLVAN_BINARY);
+  // For a node program from before the line broker, whose nodes listen themselves.
+  void WithoutLines() { withLines_ = false; }
+  // Starts the line broker (again, after Lines().Stop()).
+  NodeProcess& StartLines(const std::string& program = TOLVAN_LINES_BINARY);
+  // The broker last started; null before the first node.
+  NodeProcess* Lines() { return lines_.get(); }
+  // How many times the broker has seen node `id` ready for calls.
+  int ReadyCount(const std::string& id) const;
+  // Waits until that count passes `before`; false after `timeoutMs` or when `node` ended.
+  bool WaitReady(const std::string& id, int before, int timeoutMs, NodeProcess* node = nullptr);
 
  private:
   void PointConfigsHere();
+  NodeProcess& Spawn(const std::vector<std::string>& words, const std::string& stem);
 
   std::string dir_;
   int port_;
   std::vector<std::unique_ptr<NodeProcess>> nodes_;
+  std::unique_ptr<NodeProcess> lines_;
+  int linesRuns_ = 0;
+  bool withLines_ = true;
 };
 
 }  // namespace tolvan::test

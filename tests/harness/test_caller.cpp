@@ -1,8 +1,10 @@
 #include "harness/test_caller.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kRetryMs = 20;  // pause between connection attempts
 constexpr int kSendTimeoutMs = 10000;
+constexpr long long kFirstBytesMs = 3000;  // a node that takes the call speaks well within this
 constexpr std::string_view kCursorQuery = "\x1b[6n";
 
 }  // namespace
@@ -26,9 +29,25 @@ TestCaller::TestCaller(int port, CallerOptions options)
   for (;;) {
     fd_ = ConnectTcp({"127.0.0.1", port}, options_.fromHost);
     connectError_ = fd_ < 0 ? errno : 0;
-    if (fd_ >= 0 || MonotonicMs() >= deadline) break;
+    if (fd_ >= 0 && !TurnedAway(deadline)) break;
+    if (MonotonicMs() >= deadline) break;
+    Close();
     poll(nullptr, 0, kRetryMs);
   }
+}
+
+// Whether the line broker said every node is busy (a node between two calls, say): the
+// caller tries again while it has time left, as it does while nobody listens. What the node
+// sent is left unread.
+bool TestCaller::TurnedAway(long long deadline) {
+  static constexpr std::string_view kBusy = "All lines are busy";
+  long long left = std::min<long long>(deadline - MonotonicMs(), kFirstBytesMs);
+  if (left <= 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+  char first[32];
+  ssize_t n = recv(fd_, first, sizeof first, MSG_PEEK | MSG_DONTWAIT);
+  return n > 0 && std::string_view(first, static_cast<size_t>(n)).starts_with(kBusy);
 }
 
 TestCaller::TestCaller(AdoptedFd connection, CallerOptions options)

@@ -24,7 +24,7 @@ struct CallerOptions {
   bool answerCursorQuery = true;  // ESC[6n -> ESC[row;colR, as an ANSI terminal does
   bool answerCtrlC = false;       // the byte 3 probe -> byte 3, as a TVX terminal does
   std::string enter;              // empty: CR NUL on telnet (as the telnet program), CR on raw
-  int connectTimeoutMs = 5000;    // how long to retry while no node listens
+  int connectTimeoutMs = 5000;    // how long to retry while no node listens or takes the call
   std::string fromHost;           // the caller's own address (127.0.0.2); empty: any
   bool utf8 = false;  // the terminal decodes UTF-8: the screen (and its cursor) counts characters
 };
@@ -80,6 +80,7 @@ class TestCaller {
 
  private:
   bool Poll(int timeoutMs);
+  bool TurnedAway(long long deadline);
   void Take(const std::string& decoded);
   void FeedScreen(size_t upTo);
   void Send(std::string_view bytes);

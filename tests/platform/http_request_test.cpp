@@ -163,9 +163,9 @@ struct WebLinkTest : ::testing::Test {
 };
 
 TEST_F(WebLinkTest, AnUpgradeBecomesACallWithFramesBothWays) {
-  std::string request = kUpgrade + "\r\n" + Frame(0x2, "hi");  // a frame right behind the head
-  ASSERT_EQ(send(pair[0], request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
-  ASSERT_TRUE(link->Open(pair[1]));
+  // The broker has read the head, and a frame right behind it, before handing the call over.
+  std::string request = kUpgrade + "\r\n" + Frame(0x2, "hi");
+  ASSERT_TRUE(link->Open(pair[1], request));
   EXPECT_EQ(Take(),
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
@@ -188,14 +188,14 @@ TEST_F(WebLinkTest, AnUpgradeBecomesACallWithFramesBothWays) {
 TEST_F(WebLinkTest, APageRequestIsNoCallAndAnOversizedFrameEndsOne) {
   std::string page = "GET /tolvan.js HTTP/1.1\r\n\r\n";
   send(pair[0], page.data(), page.size(), 0);
-  EXPECT_FALSE(link->Open(pair[1]));
+  EXPECT_FALSE(link->Open(pair[1], ""));
   EXPECT_TRUE(Take().starts_with("HTTP/1.1 404 Not Found\r\n"));  // no page folder here
   close(pair[0]);
 
   socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
   std::string request = kUpgrade + "\r\n";
   send(pair[0], request.data(), request.size(), 0);
-  ASSERT_TRUE(link->Open(pair[1]));
+  ASSERT_TRUE(link->Open(pair[1], ""));
   Take();
   // A 100 KB binary frame: 127, then a 64-bit length.
   std::string big = "\x82\xFF" + std::string(5, '\0') + "\x01\x86\xA0" + std::string(4, '\0') +

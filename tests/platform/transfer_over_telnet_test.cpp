@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "harness/free_port.h"
+#include "harness/in_process_broker.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
 #include "platform/failure.h"
@@ -176,10 +177,12 @@ TEST(TransferOverTelnet, ZmodemBothWaysArrivesByteIdentical) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.board[0] + " on the board");
     int port = FreePort();
+    InProcessBroker broker(port);
     LineOptions options;
     options.ringIntervalMs = 200;
-    std::unique_ptr<Line> line = MakeLine("telnet:127.0.0.1:" + std::to_string(port), options);
+    std::unique_ptr<Line> line = MakeLine(broker.Line(), broker.For(options, "1"));
     line->Open("COM1:9600,n,8,1,ds,cs3000");
+    ASSERT_TRUE(broker.WaitReady("1", *line));
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     {

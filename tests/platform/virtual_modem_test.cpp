@@ -11,6 +11,7 @@
 #include <string>
 
 #include "harness/free_port.h"
+#include "harness/in_process_broker.h"
 #include "harness/test_caller.h"
 #include "platform/failure.h"
 #include "platform/socket_util.h"
@@ -68,12 +69,16 @@ struct Client {
   bool closed = false;
 };
 
+// The modems get their callers from a line broker running in this process.
 struct ModemTest : ::testing::Test {
-  ModemTest() : port(FreePort()) {}
+  ModemTest() : port(FreePort()), broker(port) {}
+  // A modem with its port open, once the broker knows it waits for a call.
   std::unique_ptr<VirtualModem> Make(Framing framing = Framing::Telnet,
                                      LineOptions options = Fast()) {
-    auto modem = std::make_unique<VirtualModem>(TcpAddress{"127.0.0.1", port}, framing, options);
+    const std::string id = std::to_string(++modems);
+    auto modem = std::make_unique<VirtualModem>(broker.Line(), framing, broker.For(options, id));
     modem->Open(kSettings);
+    broker.WaitReady(id, *modem);
     return modem;
   }
   // Rings the modem with `client` and answers: the caller is on line in data mode.
@@ -84,7 +89,18 @@ struct ModemTest : ::testing::Test {
     ASSERT_NE(ReadUntil(modem, connect).find(connect), std::string::npos);
     ASSERT_TRUE(modem.Carrier());
   }
+  // A caller the broker turns away: told so at once and hung up.
+  void ExpectBusy(int waitingPort) {
+    long long start = MonotonicMs();
+    Client caller(waitingPort);
+    std::string got = caller.Receive(300);
+    EXPECT_EQ(got, std::string(kAllBusy) + "\r\n");
+    EXPECT_TRUE(caller.closed);
+    EXPECT_LT(MonotonicMs() - start, 1000);
+  }
   int port;
+  InProcessBroker broker;
+  int modems = 0;
 };
 
 TEST_F(ModemTest, EveryCommandIsOkAndAnAnswerWithNobodyRingingIsNoCarrier) {
@@ -157,10 +173,10 @@ TEST_F(ModemTest, ACallerWhoLeavesWhileRingingStopsTheRinging) {
   {
     Client caller(port);
     EXPECT_EQ(ReadUntil(*modem, "2\r"), "2\r");
-    EXPECT_FALSE(modem->Listening());
+    EXPECT_FALSE(modem->Ready());
   }
   EXPECT_EQ(ReadUntil(*modem, "never", 300), "");
-  EXPECT_TRUE(modem->Listening());
+  EXPECT_TRUE(modem->Ready());
   modem->Write("ATA\r");
   EXPECT_EQ(ReadUntil(*modem, "3\r"), "3\r");
 }
@@ -178,7 +194,7 @@ TEST_F(ModemTest, EscapeThenHangUpClosesTheConnection) {
   EXPECT_EQ(caller.Receive(), "bye");  // the escape itself never reaches the caller
   EXPECT_TRUE(caller.closed);
   EXPECT_FALSE(modem->Carrier());
-  EXPECT_TRUE(modem->Listening());
+  EXPECT_TRUE(modem->Ready());
 }
 
 TEST_F(ModemTest, TheEscapeNeedsItsGuardTimes) {
@@ -224,7 +240,7 @@ TEST_F(ModemTest, ACallerHangingUpIsCarrierLossAndTheModemListensAgain) {
   }
   EXPECT_EQ(ReadUntil(*modem, "never", 200), "");
   EXPECT_FALSE(modem->Carrier());
-  EXPECT_TRUE(modem->Listening());
+  EXPECT_TRUE(modem->Ready());
   // The node's hang-up after the loss still gets its replies.
   modem->Write("\x01\x01\x01");
   modem->Write("ATH0\r");
@@ -263,50 +279,45 @@ TEST_F(ModemTest, ClosingAndReopeningThePortKeepsTheCaller) {
   Answer(*modem, caller);
   modem->Close();
   caller.Send("typed meanwhile");
-  Client other(port);
-  EXPECT_EQ(other.error, ECONNREFUSED);  // a busy node takes no second caller
+  ExpectBusy(port);  // a busy node takes no second caller
   modem->Open("COM1:9600,n,8,1,ds,cs3000");
   EXPECT_TRUE(modem->Carrier());
   EXPECT_EQ(ReadUntil(*modem, "meanwhile"), "typed meanwhile");
-  EXPECT_FALSE(modem->Listening());
+  EXPECT_FALSE(modem->Ready());
 }
 
-TEST_F(ModemTest, AClosedPortListensNoMoreButKeepsACallerWhoWasWaiting) {
+TEST_F(ModemTest, AClosedPortTakesNoCallsButKeepsACallerHandedOverBefore) {
   auto modem = Make();
-  Client early(port);  // connected, not yet taken by the modem
+  Client early(port);  // handed over, not yet taken by the modem
+  poll(nullptr, 0, 100);
   modem->Close();
-  Client late(port);
-  EXPECT_EQ(late.error, ECONNREFUSED);
+  ExpectBusy(port);
   modem->Open(kSettings);
   EXPECT_EQ(ReadUntil(*modem, "2\r"), "2\r");
   modem->Write("ATA\r");
   EXPECT_EQ(early.Receive(), kOffer);
 }
 
-TEST_F(ModemTest, CallersReachFreeNodesAndAreRefusedWhenAllAreBusy) {
+TEST_F(ModemTest, CallersReachFreeNodesAndAreToldWhenAllAreBusy) {
   auto first = Make();
   auto second = Make();
-  auto ringing = [&] {
-    long long deadline = MonotonicMs() + 2000;
-    int count = 0;
-    while (MonotonicMs() < deadline) {
-      count = !first->Listening() + !second->Listening();
-      first->Wait(20, -1);
-      second->Wait(20, -1);
-      if (count == (!first->Listening() + !second->Listening()) && count > 0) break;
-    }
-    return !first->Listening() + !second->Listening();
-  };
   Client one(port);
-  EXPECT_EQ(ringing(), 1);
   Client two(port);
-  EXPECT_EQ(ringing(), 2);
-  EXPECT_EQ(ReadUntil(*first, "2\r"), "2\r");
-  EXPECT_EQ(ReadUntil(*second, "2\r"), "2\r");
-  long long start = MonotonicMs();
-  Client three(port);
-  EXPECT_EQ(three.error, ECONNREFUSED);
-  EXPECT_LT(MonotonicMs() - start, 500);
+  // Each modem rings for one of them.
+  std::string rings[2];
+  for (long long end = MonotonicMs() + 2000;
+       (rings[0].empty() || rings[1].empty()) && MonotonicMs() < end;) {
+    int i = 0;
+    for (VirtualModem* modem : {first.get(), second.get()}) {
+      modem->Wait(20, -1);
+      while (modem->ByteWaiting()) rings[i] += static_cast<char>(modem->ReadByte());
+      ++i;
+    }
+  }
+  EXPECT_EQ(rings[0].substr(0, 2), "2\r");
+  EXPECT_EQ(rings[1].substr(0, 2), "2\r");
+  EXPECT_FALSE(first->Ready());
+  ExpectBusy(port);
 }
 
 TEST_F(ModemTest, AFloodingCallerIsHeldAtTheBufferCapAndLosesNothing) {

@@ -1,0 +1,124 @@
+// The line broker's figures: a burst of callers arriving at once on as many nodes (served on
+// the first try, and how soon one more is told every line is busy), the turnover (a caller
+// hangs up, the next one waiting is answered) and the first thing a caller sees after
+// connecting. With TOLVAN_BASELINE_BINARY naming a node program from before the broker (its
+// nodes listen themselves), the same figures are measured for it in the same run.
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness/test_board.h"
+#include "harness/test_caller.h"
+#include "timing.h"
+
+namespace {
+
+using tolvan::test::CallerOptions;
+using tolvan::test::TestBoard;
+using tolvan::test::TestCaller;
+
+constexpr int kBurstNodes = 64;
+constexpr int kRounds = 5;
+constexpr const char* kBanner = "(Connected At [";
+constexpr double kTurnoverTargetMs = 1000;
+constexpr double kFirstSightTargetMs = 500;
+
+struct Program {
+  std::string name;
+  std::string path;
+  bool broker;
+};
+
+TestBoard& Prepare(std::unique_ptr<TestBoard>& board, const Program& program, bool realTime) {
+  board = std::make_unique<TestBoard>();
+  if (!program.broker) board->WithoutLines();
+  // The turnover and the first sight are measured with the real pauses of a running board.
+  if (realTime) board->SetSetting("timeScale", "1");
+  return *board;
+}
+
+void Burst(const Program& program) {
+  std::unique_ptr<TestBoard> owner;
+  TestBoard& board = Prepare(owner, program, false);
+  std::vector<std::string> ids = board.StartTelnetNodes(kBurstNodes, program.path);
+  if (!program.broker) poll(nullptr, 0, 2000);  // its nodes listen once their logo is done
+  const int nodes = static_cast<int>(ids.size());
+  std::vector<std::unique_ptr<TestCaller>> callers;
+  for (int i = 0; i < nodes; ++i)
+    callers.push_back(std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 0}));
+  int served = 0;
+  for (auto& caller : callers) served += caller->WaitFor(kBanner, 20000);
+  auto start = std::chrono::steady_clock::now();
+  TestCaller extra(board.Port(), {.connectTimeoutMs = 0});
+  extra.WaitClosed(2000);
+  const double toldMs = tolvan::bench::MillisecondsSince(start);
+  std::printf("%s: burst of %d callers on %d nodes: %d served on the first try (ratio %.2f, target "
+              "1.00) %s; one more turned away in %.0f ms\n",
+              program.name.c_str(), nodes, nodes, served, static_cast<double>(served) / nodes,
+              served == nodes ? "met" : "MISSED", toldMs);
+}
+
+// A caller hangs up; the next one, trying meanwhile as a caller's client would, is answered.
+void TurnoverAndFirstSight(const Program& program) {
+  std::unique_ptr<TestBoard> owner;
+  TestBoard& board = Prepare(owner, program, true);
+  board.StartNode({"NODE1"}, program.path);
+  poll(nullptr, 0, program.broker ? 0 : 3000);  // the logo before that node listens
+  std::vector<double> firstSight, turnover;
+  auto caller = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
+  if (!caller->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner for the first caller");
+  for (int round = 0; round < kRounds; ++round) {
+    auto hangUp = std::chrono::steady_clock::now();
+    caller.reset();
+    auto next = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
+    if (!next->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner after a hang-up");
+    turnover.push_back(tolvan::bench::MillisecondsSince(hangUp));
+    caller = std::move(next);
+  }
+  // A caller reaching a node that waits for one.
+  for (int round = 0; round < kRounds; ++round) {
+    const int ready = board.ReadyCount("1");
+    caller.reset();
+    if (program.broker)
+      board.WaitReady("1", ready, 10000);
+    else
+      poll(nullptr, 0, 9000);  // its hang-up and restart
+    auto connecting = std::chrono::steady_clock::now();
+    caller = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
+    if (!caller->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner for a caller");
+    firstSight.push_back(tolvan::bench::MillisecondsSince(connecting));
+  }
+  const double turn = tolvan::bench::Percentile(turnover, 50);
+  const double sight = tolvan::bench::Percentile(firstSight, 50);
+  std::printf("%s: turnover (hang-up to the next caller's banner) p50 %.0f ms (ratio to the %.0f ms "
+              "target %.2f) %s\n",
+              program.name.c_str(), turn, kTurnoverTargetMs, turn / kTurnoverTargetMs,
+              turn <= kTurnoverTargetMs ? "met" : "MISSED");
+  std::printf("%s: connect to the first text seen p50 %.0f ms (ratio to the %.0f ms target %.2f) %s\n",
+              program.name.c_str(), sight, kFirstSightTargetMs, sight / kFirstSightTargetMs,
+              sight <= kFirstSightTargetMs ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main() {
+  std::vector<Program> programs{{"broker", TOLVAN_BINARY, true}};
+  if (const char* baseline = std::getenv("TOLVAN_BASELINE_BINARY"))
+    programs.insert(programs.begin(), {"baseline", baseline, false});
+  try {
+    for (const Program& program : programs) {
+      Burst(program);
+      TurnoverAndFirstSight(program);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "line_broker_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The line broker: owns the listening sockets of a board's network lines, accepts every
+// connection, keeps the per-address limit, answers web page requests, and hands each call
+// to a node of its line that waits for one, over the Unix socket in the board's home. With
+// no node free the caller is told so at once. The nodes keep their callers' connections, so
+// the broker may stop and start again without ending a call.
+#include <string>
+#include <vector>
+
+#include "lines/broker_lines.h"
+#include "platform/web_link.h"
+
+namespace tolvan {
+
+struct BrokerOptions {
+  std::vector<BrokerLine> lines;
+  std::string socketPath;       // where the nodes find the broker
+  std::string logPath;          // the broker's log; empty: none
+  bool logToStderr = true;      // each log line also on standard error (for the journal)
+  int maxCallsPerAddress = 0;   // 0: any
+  std::string sshHostKeyPath;   // for telling an SSH client why it is turned away
+  WebPageOptions page;
+};
+
+// Texts the broker gives a caller it cannot serve.
+inline constexpr const char* kAllBusy = "All lines are busy, please call again later";
+inline constexpr const char* kTooManyCalls = "Too many calls from your address, try again later";
+
+// Listens on every line and on the socket; throws std::system_error naming what could not
+// be opened. Then serves until `stopFd` becomes readable (-1: for ever).
+void RunLineBroker(const BrokerOptions& options, int stopFd);
+
+}  // namespace tolvan
