@@ -47,6 +47,9 @@ class MarkerReader {
     Flush();
   }
 
+  // Bytes taken in so far, telnet framing removed.
+  size_t Received() const { return received_; }
+
  private:
   void Read(int timeoutMs) {
     pollfd p{fd_, POLLIN, 0};
@@ -56,6 +59,7 @@ class MarkerReader {
     codec_.Receive(std::string_view(buffer_, static_cast<size_t>(n)));
     std::string got = codec_.TakeInput();
     AnswerCursorRequests(got);
+    received_ += got.size();
     pending_ += got;
     Flush();  // the telnet negotiation's answers and the cursor reports
   }
@@ -79,6 +83,7 @@ class MarkerReader {
   std::vector<std::string> cursorReports_;
   size_t nextReport_ = 0;
   std::string pending_;
+  size_t received_ = 0;
   char buffer_[64 * 1024];
 };
 

@@ -2,6 +2,7 @@
 // the node's life cycle (start-up, waiting, the call, recycling) under the error trap.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/gathering_line.h"
 #include "platform/port_line.h"
 #include "platform/private_files.h"
 #include "sysop/wire_sysop.h"
@@ -46,9 +48,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolvan [NODE<n>] [RING1|RING2|/H] | <speed> | Local  [--headless]\n"
-    "  Run in the board's home directory. NODE2 runs node 2 (node2.cnf); RING1/RING2\n"
-    "  answer only ring-back calls; /H never hangs up; 9600/2400/1200/300 take a caller\n"
-    "  already connected at that speed; Local logs on at the console.\n"
+    "  Run in the board's home directory. NODE2 runs node 2 (node2.cnf), up to NODE999;\n"
+    "  RING1/RING2 answer only ring-back calls; /H never hangs up; 9600/2400/1200/300 take\n"
+    "  a caller already connected at that speed; Local logs on at the console.\n"
     "  --headless  run without drawing the console (also when there is no terminal)\n"
     "  --version   print the version\n"
     "usage: tolvan --new-board DIR [--bbs-name NAME] [--sysop-name NAME]\n"
@@ -79,8 +81,24 @@ void WirePlaces(Node& node) {
   WireSysop(node);
 }
 
+// The node's line: the port, its charset translation and the output gathered for it.
+struct NodeLine {
+  PortLine port;
+  CharsetLine charset{port};
+  GatheringLine gathered{charset};
+};
+
+// A serial line sends as fast as the device takes bytes, with nothing to gain from holding
+// them; a network line costs a system call per send.
+GatherLimits GatherLimitsFor(const SystemSettings& settings, const PortLine& port) {
+  if (!port.DevicePath().empty()) return {};
+  return {static_cast<size_t>(std::max(settings.outputGatherBytes, 0)),
+          std::max(settings.outputGatherMs, 0)};
+}
+
 // Identity values and platform settings, read again at every start.
-void LoadSettings(Node& node, PortLine& port) {
+void LoadSettings(Node& node, NodeLine& line) {
+  PortLine& port = line.port;
   node.settings = LoadSystemSettings(node.workDir);
   node.settings.identity.sysopName = ProperCase(node.settings.identity.sysopName);
   LineOptions options;
@@ -98,6 +116,7 @@ void LoadSettings(Node& node, PortLine& port) {
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
   port.Select(backend, options);
+  line.gathered.SetLimits(GatherLimitsFor(node.settings, port));
 }
 
 // A caller still on the line after an error restart is disconnected rather than left
@@ -117,14 +136,14 @@ Next AfterCallOver(const CallOver& over) {
 }
 
 // One start-up to the end of one call (or of the waiting).
-Next RunOnce(Node& node, PortLine& port, QuitProgram& quit) {
+Next RunOnce(Node& node, NodeLine& line, QuitProgram& quit) {
   try {
     try {
       node.settings = LoadSystemSettings(node.workDir);
       StartNode(node);
       DrawConsoleFrame(node);
       LoadConfiguration(node);
-      LoadSettings(node, port);
+      LoadSettings(node, line);
       LoadSystemStats(node);
       InitialiseModem(node);
       // The banner leaves a caller at the front door when the matrix is switched on.
@@ -167,10 +186,10 @@ void ForgetNodeFile(Node& node) {
   }
 }
 
-void RunNode(Node& node, PortLine& port, QuitProgram& quit) {
+void RunNode(Node& node, NodeLine& line, QuitProgram& quit) {
   ForgetNodeFile(node);
   for (;;) {
-    const Next next = RunOnce(node, port, quit);
+    const Next next = RunOnce(node, line, quit);
     ForgetNodeFile(node);
     switch (next) {
       case Next::Exit:
@@ -202,21 +221,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (commandLine.newBoard) return NewBoardCommand(commandLine);
+  if (!commandLine.error.empty()) {
+    std::fprintf(stderr, "tolvan: %s\n", commandLine.error.c_str());
+    return 2;
+  }
   std::signal(SIGPIPE, SIG_IGN);
   KeepNewFilesPrivate();
 
   std::string workDir = std::filesystem::current_path().string();
   SystemSettings settings = LoadSystemSettings(workDir);
-  auto clock = MakeSystemClock(settings.timeScale, settings.clockStart);
-  PortLine port;
-  CharsetLine line(port);
+  auto systemClock = MakeSystemClock(settings.timeScale, settings.clockStart);
+  NodeLine line;
+  FlushingClock clock(*systemClock, line.gathered);
   QuitProgram quit;
   {
     auto console = MakeConsole(commandLine.headless);
-    Node node(line, *console, *clock, workDir);
+    Node node(line.gathered, *console, clock, workDir);
     node.commandLine = commandLine;
     WirePlaces(node);
-    RunNode(node, port, quit);
+    RunNode(node, line, quit);
   }
   // Printed once the console has left the terminal's alternate screen, so they stay.
   if (!quit.farewell.empty()) std::fputs(("\n" + Cp437ToUtf8(quit.farewell)).c_str(), stdout);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/output.h"
+#include "node/node_files.h"
 #include "platform/files.h"
 
 namespace tolvan {
@@ -39,19 +40,6 @@ void PrintEntry(Node& node, int number, const NodeEntry& e) {
   PrintPlain(node, "\xb3");
 }
 
-// The highest n of the node<n>.dat files present: each node keeps its file while it has a
-// caller, so an idle node leaves a gap below a busy one.
-int HighestBusyNode(const Node& node) {
-  int highest = 0;
-  for (const std::string& file : ListFiles(node.WorkPath(""))) {
-    if (!file.starts_with("node") || !file.ends_with(".dat") || file.size() <= 8) continue;
-    const std::string digits = file.substr(4, file.size() - 8);
-    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    highest = std::max(highest, std::stoi(digits));
-  }
-  return highest;
-}
-
 }  // namespace
 
 void WhosOnline(Node& node) {
@@ -62,10 +50,10 @@ void WhosOnline(Node& node) {
              "[|6Baud|2]|7");
   PrintPlain(node, "\xda" + std::string(30, '\xc4') + "\xc2" + std::string(29, '\xc4') + "\xc2" +
                        std::string(8, '\xc4') + "\xbf");
-  const int highest = HighestBusyNode(node);
-  for (int number = 1; number <= highest; ++number) {
+  // Every node with a caller, whichever nodes between are idle: callers do not fill the
+  // nodes in order.
+  for (int number : NodesWithCallers(node))
     if (auto entry = ReadNodeEntry(node, number)) PrintEntry(node, number, *entry);
-  }
   SetColour(node, "34");
   PrintPlain(node, "\xc0" + std::string(30, '\xc4') + "\xc1" + std::string(29, '\xc4') + "\xc1" +
                        std::string(8, '\xc4') + "\xd9");

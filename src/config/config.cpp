@@ -1,6 +1,7 @@
 #include "config/config.h"
 
 #include "platform/files.h"
+#include "platform/letter_case.h"
 
 namespace tolvan {
 
@@ -17,6 +18,14 @@ std::string NextLine(LineReader& reader) {
 }
 
 }  // namespace
+
+std::string PortNameOf(const std::string& portSetting) {
+  if (ToUpper(portSetting.substr(0, 3)) != "COM") return portSetting.substr(0, 4);
+  const size_t end = portSetting.find_first_not_of("0123456789", 3);
+  return portSetting.substr(0, end);
+}
+
+std::string Config::PortName() const { return PortNameOf(comPort); }
 
 std::string ConfigFileName(const std::string& nodeId) {
   return nodeId == "1" ? "tolvan.cnf" : "node" + nodeId + ".cnf";

@@ -26,9 +26,12 @@ struct Config {
   int dailyMinutes = 0;
   std::string eventTime;
 
-  // The port name: the first four characters of comPort.
-  std::string PortName() const { return comPort.substr(0, 4); }
+  std::string PortName() const;
 };
+
+// The port name in a port setting: "COM" and all the digits after it ("COM12:9600" gives
+// COM12, "com1:2400" com1); any other setting gives its first four characters.
+std::string PortNameOf(const std::string& portSetting);
 
 // Switches are on only for the exact text "Yes".
 inline bool IsOn(const std::string& value) { return value == "Yes"; }

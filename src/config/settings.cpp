@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <functional>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/letter_case.h"
@@ -43,9 +44,11 @@ void SetQwkId(std::string& field, const std::string& value) {
   field = ToUpper(value);
 }
 
+// COM1 to COM999, one for each node number a node can run as.
 bool IsPortName(const std::string& key) {
-  return key.size() == 4 && ToUpper(key.substr(0, 3)) == "COM" &&
-         std::isdigit(static_cast<unsigned char>(key[3]));
+  if (key.size() < 4 || key.size() > 6 || ToUpper(key.substr(0, 3)) != "COM") return false;
+  return std::all_of(key.begin() + 3, key.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 void Apply(SystemSettings& s, const std::string& key, const std::string& value) {
@@ -69,6 +72,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"arrowKeyWaitMs", [&](auto& v) { SetNumber(s.arrowKeyWaitMs, v); }},
       {"passwordOpsLimit", [&](auto& v) { SetNumber(s.passwordOpsLimit, v); }},
       {"passwordMemLimitKb", [&](auto& v) { SetNumber(s.passwordMemLimitKb, v); }},
+      {"maxConcurrentHashes", [&](auto& v) { SetNumber(s.maxConcurrentHashes, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
@@ -81,6 +85,8 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"webFolder", [&](auto& v) { s.webFolder = v; }},
       {"qwkId", [&](auto& v) { SetQwkId(s.qwkId, v); }},
       {"qwkMaxMessages", [&](auto& v) { SetNumber(s.qwkMaxMessages, v); }},
+      {"outputGatherBytes", [&](auto& v) { SetNumber(s.outputGatherBytes, v); }},
+      {"outputGatherMs", [&](auto& v) { SetNumber(s.outputGatherMs, v); }},
   };
   if (IsPortName(key)) {
     s.portMap[ToUpper(key)] = value;
@@ -91,6 +97,8 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
 }
 
 }  // namespace
+
+int DefaultHashSlots() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 std::string SystemSettings::PortBackend(const std::string& portName) const {
   auto it = portMap.find(ToUpper(portName));
@@ -110,6 +118,7 @@ SystemSettings LoadSystemSettings(const std::string& workDir) {
     Apply(settings, Trim(text.substr(0, eq)), Trim(text.substr(eq + 1)));
   }
   if (settings.pollMs < 10) settings.pollMs = 10;
+  if (settings.maxConcurrentHashes < 1) settings.maxConcurrentHashes = DefaultHashSlots();
   return settings;
 }
 

@@ -9,6 +9,9 @@
 
 namespace tolvan {
 
+// The number of cores: as many hashes as can run at once without waiting for each other.
+int DefaultHashSlots();
+
 struct SystemSettings {
   Identity identity{"Tolvan Demo BBS", "Sysop", "127.0.0.1:2323", "1.3 Alpha", "Linux"};
   std::map<std::string, std::string> portMap{{"COM1", "telnet:127.0.0.1:2323"}};
@@ -25,6 +28,7 @@ struct SystemSettings {
   int arrowKeyWaitMs = 300;        // full-screen editor: the rest of a cursor key after ESC
   unsigned long long passwordOpsLimit = 2;      // Argon2id cost
   unsigned long long passwordMemLimitKb = 65536;
+  int maxConcurrentHashes = DefaultHashSlots();  // password hashes at once across all nodes
   int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any
   int logonIdleSeconds = 60;       // silence that hangs up a caller who has not logged on yet
   int transferIdleSeconds = 60;    // a file transfer standing still this long is ended; 0: never
@@ -38,6 +42,8 @@ struct SystemSettings {
   // one packet holds.
   std::string qwkId = "TOLVAN";
   int qwkMaxMessages = 500;
+  int outputGatherBytes = 8192;  // output held for one send on a network line; 0: none held
+  int outputGatherMs = 50;       // the longest a held byte waits
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
   std::string PortBackend(const std::string& portName) const;

@@ -12,6 +12,7 @@
 #include "io/output.h"
 #include "platform/files.h"
 #include "platform/slot_lock.h"
+#include "users/hash_turns.h"
 #include "users/password.h"
 
 namespace tolvan {
@@ -109,12 +110,12 @@ bool RelayedLine(Node& node) {
 }
 
 // Why the caller may not go in now; empty when they may.
-std::string Refusal(Node& node, const DoorEntry& door, const SlotLock* place) {
+std::string Refusal(Node& node, const DoorEntry& door, bool full) {
   if (node.call.securityLevel < door.minLevel)
     return "|4Sorry, Your Level Is Too Low For That Door.";
   if (door.kind == DoorKind::Dos && !RelayedLine(node))
     return "|4Sorry, That Door Needs A Caller On A Network Line.";
-  if (place != nullptr && !place->Held())
+  if (full)
     return "|4Sorry, That Door Is Full. Please Try Again Later!";
   return "";
 }
@@ -125,9 +126,11 @@ std::string Refusal(Node& node, const DoorEntry& door, const SlotLock* place) {
 bool RunDoor(Node& node, const std::string& name) {
   CallState& call = node.call;
   const DoorEntry door = FindDoor(LoadDoorConfig(node), name);
-  std::optional<SlotLock> place;
-  if (door.maxNodes > 0) place.emplace(node.HomePath("data") + "/door" + door.name, door.maxNodes);
-  const std::string refusal = Refusal(node, door, place ? &*place : nullptr);
+  // One place per node that may play at once: byte locks in data/door<NAME>.lck.
+  std::unique_ptr<SlotLock> place;
+  if (door.maxNodes > 0)
+    place = SlotLock::Take(node.HomePath("data") + "/door" + door.name + ".lck", door.maxNodes, 0);
+  const std::string refusal = Refusal(node, door, door.maxNodes > 0 && !place);
   if (!refusal.empty()) {
     call.noLineEnd = false;
     PrintPlain(node, "");
@@ -183,7 +186,7 @@ void AskPasswordAgain(Node& node) {
     call.inputUpperCase = true;
     ReadLine(node);
     call.inputMasked = false;
-    if (PasswordMatches(node.user.password, call.lineBuffer)) return;
+    if (PasswordMatchesInTurn(node, node.user.password, call.lineBuffer)) return;
   }
   call.noLineEnd = false;
   PrintPlain(node, "");

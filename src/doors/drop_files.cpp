@@ -101,12 +101,12 @@ std::vector<DropFile> AllDropFiles(const DropFileValues& values) {
 
 std::string DropPortName(const DropFileValues& v) {
   if (v.dosLine) return "COM1";
-  return ToUpper(v.comPort.substr(0, 4));
+  return ToUpper(PortNameOf(v.comPort));
 }
 
 std::string DropPortDigit(const DropFileValues& v) {
   std::string port = DropPortName(v);
-  return port.size() == 4 ? port.substr(3) : port;
+  return port.size() >= 4 ? port.substr(3) : port;
 }
 
 // With a locked port the speed is the one the port is locked at: the text after the colon

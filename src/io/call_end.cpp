@@ -21,7 +21,8 @@ void SaveCallerTime(Node& node) {
 // Runs the sysop's after-call program, then recycles, runs the event or ends the program.
 [[noreturn]] void FinishCall(Node& node) {
   // The console is drawn only at key polls: the last words of the call (the carrier-loss
-  // notice) must be up before the after-call program runs.
+  // notice) must be up before the after-call program runs, and sent to the caller.
+  node.line.Flush();
   node.console.Refresh();
   if (IsOn(node.config.logoffEvent)) {
     RunProgram(MakeProgramContext(node), {"LOGOFF"});

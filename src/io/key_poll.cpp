@@ -99,10 +99,12 @@ std::string PollKey(Node& node) {
     ++call.idlePolls;
     if (call.localMode) DropLineInput(node);
     // Bytes left unread in the line would end every wait of the line at once.
-    if (call.localKeysOnly && node.console.InputFd() >= 0)
+    if (call.localKeysOnly && node.console.InputFd() >= 0) {
+      node.line.Flush();
       WaitForKeyboard(node.console.InputFd(), node.settings.pollMs);
-    else
+    } else {
       node.line.Wait(node.settings.pollMs, node.console.InputFd());
+    }
   }
 }
 

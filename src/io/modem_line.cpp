@@ -15,6 +15,8 @@ void ReopenPort(Node& node, const std::string& portAndSpeed) {
 
 void SendModemCommand(Node& node, std::string_view command) {
   node.line.Write(std::string(command) + "\r");
+  // A command goes to the modem at once, not with the caller's gathered output.
+  node.line.Flush();
   // The built-in modem of a network line has its reply ready at once.
   if (!node.line.CallersArrive()) node.clock.Pause(kCommandPauseMs);
 }

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/logon_failures.h"
 #include "users/failed_logons.h"
+#include "users/hash_turns.h"
 #include "users/password.h"
 #include "users/user_fields.h"
 #include "users/user_files.h"
@@ -216,7 +217,7 @@ void LogonPrompt(Node& node) {
   if (!record) RecordMissing(node, name, found->number);
   RefuseWhenLocked(node, record->userName);
   const std::string typed = ReadPassword(node);
-  if (!PasswordMatches(record->password, typed)) WrongPassword(node, record->userName);
+  if (!PasswordMatchesInTurn(node, record->password, typed)) WrongPassword(node, record->userName);
   call.logonPassword = typed;
   LoadUser(node, found->number);
   if (!IsPasswordHash(node.user.password)) SaveUser(node);

@@ -1,5 +1,8 @@
 // The read loop: one message at a time from the open base, the read prompt, the reply and
 // the skip to a message number.
+#include <algorithm>
+#include <string>
+
 #include "data/base_files.h"
 #include "editors/compose.h"
 #include "io/input.h"
@@ -13,7 +16,7 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kSkipDigits = 4;
+constexpr int kSkipDigits = 4;  // the narrowest field, so "0012" still reaches message 12
 
 enum class Choice { Quit, Reply, Next, Skip };
 
@@ -108,6 +111,14 @@ void Reply(ReaderSession& s) {
   m.composeText.clear();
 }
 
+// The skip field takes as many digits as the base's count has, so every message of a big
+// base can be reached.
+int SkipDigits(const ReaderSession& s) {
+  const int indexed = std::max(s.node.call.messages.messageCount, 0);
+  const size_t count = std::max(s.view.Count(), static_cast<size_t>(indexed));
+  return std::max(kSkipDigits, static_cast<int>(std::to_string(count).size()));
+}
+
 // The "Skip To Msg #" prompt. Returns the record to show next: its index, the count for the
 // end of the base, or nothing for the first message afresh.
 std::optional<size_t> AskSkip(ReaderSession& s) {
@@ -122,7 +133,7 @@ std::optional<size_t> AskSkip(ReaderSession& s) {
   PrintPlain(node, "Skip To Msg #");
   node.call.noLineEnd = false;
   SetColour(node, "33");
-  node.call.inputMaxLength = kSkipDigits;
+  node.call.inputMaxLength = SkipDigits(s);
   ReadLine(node);
   const std::string typed = node.call.lineBuffer;
   if (typed == "1") return std::nullopt;

@@ -6,6 +6,13 @@
 
 namespace tolvan {
 
+// Node numbers run from 1 to kMaxNodeNumber, written without leading zeros; each has its
+// node<n>.cnf (tolvan.cnf for node 1) and its COM<n> line in system.cnf.
+inline constexpr int kMaxNodeNumber = 999;
+
+// The node number `id` names (1 to kMaxNodeNumber, plain decimal), or 0 when it names none.
+int NodeNumber(const std::string& id);
+
 struct CommandLine {
   std::string text;        // the system's command line, words joined by blanks
   std::string nodeId = "1";
@@ -22,6 +29,7 @@ struct CommandLine {
   std::string newBoardName;
   std::string newBoardSysop;
   std::string newBoardPasswordFile;
+  std::string error;  // why the line names no node the program can run as; empty when fine
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

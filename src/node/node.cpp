@@ -7,6 +7,9 @@
 namespace tolvan {
 
 ProgramContext MakeProgramContext(Node& node) {
+  // Every program starts from here: what the caller was shown before it goes out first,
+  // whether the program takes the line or keeps the caller waiting.
+  node.line.Flush();
   ProgramContext context;
   context.homeDir = node.HomePath("");
   context.node = node.NodeId();

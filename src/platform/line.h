@@ -37,6 +37,8 @@ class Line {
   virtual int ReadByte() = 0;
   // Sends bytes; telnet framing (IAC doubling) is the backend's business.
   virtual void Write(std::string_view bytes) = 0;
+  // Sends what a line that gathers its output holds back; other lines have sent it already.
+  virtual void Flush() {}
   // Blocks until a byte may be waiting, `otherFd` (if >= 0) is readable, or `maxMs` passes.
   virtual void Wait(int maxMs, int otherFd) = 0;
 

@@ -4,7 +4,9 @@
 
 namespace tolvan {
 
-ScreenModel::ScreenModel() = default;
+ScreenModel::ScreenModel() {
+  for (int r = 0; r < kRows; ++r) order_[r] = static_cast<uint8_t>(r);
+}
 
 void ScreenModel::Write(std::string_view bytes) {
   for (char c : bytes) Put(static_cast<uint8_t>(c));
@@ -46,7 +48,7 @@ void ScreenModel::Glyph(uint8_t ch) {
     col_ = 1;
     LineFeed();
   }
-  cells_[row_ - 1][col_ - 1] = Cell{ch, fg_, bg_};
+  RowCells(row_)[col_ - 1] = Cell{ch, fg_, bg_};
   if (col_ < kCols) {
     ++col_;
   } else {
@@ -68,7 +70,7 @@ void ScreenModel::LineFeed() {
 
 void ScreenModel::Scroll() {
   int bottom = std::clamp(scrollBottom_, 1, kRows);
-  for (int r = 1; r < bottom; ++r) cells_[r - 1] = cells_[r];
+  std::rotate(order_.begin(), order_.begin() + 1, order_.begin() + bottom);
   Blank(bottom, 1, kCols);
 }
 
@@ -76,7 +78,8 @@ void ScreenModel::Blank(int row, int fromCol, int toCol) {
   if (row < 1 || row > kRows) return;
   fromCol = std::max(fromCol, 1);
   toCol = std::min(toCol, kCols);
-  for (int c = fromCol; c <= toCol; ++c) cells_[row - 1][c - 1] = Cell{' ', fg_, bg_};
+  Cells& cells = RowCells(row);
+  for (int c = fromCol; c <= toCol; ++c) cells[c - 1] = Cell{' ', fg_, bg_};
   dirty = true;
 }
 
@@ -121,7 +124,7 @@ void ScreenModel::MoveTo(int row, int col) {
 std::string ScreenModel::RowText(int row) const {
   if (row < 1 || row > kRows) return "";
   std::string text;
-  for (const Cell& cell : cells_[row - 1]) text += static_cast<char>(cell.ch);
+  for (const Cell& cell : RowCells(row)) text += static_cast<char>(cell.ch);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

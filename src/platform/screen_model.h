@@ -55,7 +55,7 @@ class ScreenModel {
     dirty = true;
   }
 
-  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
+  const Cell& At(int row, int col) const { return RowCells(row)[col - 1]; }
   // The CP437 bytes of a row, trailing blanks removed.
   std::string RowText(int row) const;
   // Every row joined by '\n', trailing blanks removed (for tests and diagnostics).
@@ -69,7 +69,13 @@ class ScreenModel {
   void LineFeed();
   void Scroll();
   void Blank(int row, int fromCol, int toCol);
-  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  using Cells = std::array<Cell, kCols>;
+  Cells& RowCells(int row) { return cells_[order_[row - 1]]; }
+  const Cells& RowCells(int row) const { return cells_[order_[row - 1]]; }
+  std::array<Cells, kRows> cells_{};
+  // Where each screen row is kept in cells_: a scroll turns this round instead of moving
+  // every cell of the rows up.
+  std::array<uint8_t, kRows> order_{};
   int row_ = 1;
   int col_ = 1;
   uint8_t fg_ = 7;

@@ -1,23 +1,28 @@
 #pragma once
-// One of a few numbered places that processes take without waiting (for example the nodes
-// that may run a door at once). A place is an advisory lock on a small file, so a node that
-// dies gives its place back with it.
+// One of a fixed number of slots shared by the board's processes, held while the object
+// lives: byte k of one lock file, locked for this open file, so a process that ends or
+// crashes gives its slot back with it.
+#include <memory>
 #include <string>
 
 namespace tolvan {
 
 class SlotLock {
  public:
-  // Takes the first free place of `count` (files `<prefix>.1.lck` ...); Held() tells whether
-  // one was free.
-  SlotLock(const std::string& prefix, int count);
+  // Takes a free slot of the `count` in the file at `path` (made when missing), trying again
+  // every few milliseconds for up to `waitMs` (negative: until one is free). Null when none
+  // came free in time. Throws std::system_error when the file cannot be opened.
+  static std::unique_ptr<SlotLock> Take(const std::string& path, int count, int waitMs);
   ~SlotLock();
   SlotLock(const SlotLock&) = delete;
   SlotLock& operator=(const SlotLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
+
+  int Slot() const { return slot_; }
 
  private:
-  int fd_ = -1;
+  SlotLock(int fd, int slot) : fd_(fd), slot_(slot) {}
+  int fd_;
+  int slot_;
 };
 
 }  // namespace tolvan

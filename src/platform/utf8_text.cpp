@@ -1,6 +1,7 @@
 #include "platform/utf8_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -57,13 +58,19 @@ void AppendUtf8(std::string& out, char32_t u) {
   }
 }
 
+// Room for the longest form of every character, filled four bytes at a time and cut to what
+// was written: a byte costs one table look and one copy.
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
   const auto& table = Table();
-  out.reserve(out.size() + cp437.size() * 2);
+  const size_t start = out.size();
+  out.resize(start + cp437.size() * 3 + 1);
+  char* at = out.data() + start;
   for (char c : cp437) {
     const Encoded& e = table[static_cast<uint8_t>(c)];
-    out.append(e.bytes, e.size);
+    std::memcpy(at, e.bytes, sizeof e.bytes);
+    at += e.size;
   }
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string Cp437AsUtf8(std::string_view cp437) {

@@ -120,6 +120,13 @@ void VirtualModem::Write(std::string_view bytes) {
   // One clock reading serves the whole write: it takes microseconds, the guard times are
   // hundreds of milliseconds.
   const long long now = MonotonicMs();
+  // Text without an escape character, with none held back, is data as it stands.
+  if (state_ == State::Online && escapes_ == 0 &&
+      bytes.find(kEscapeChar) == std::string_view::npos) {
+    lastDataMs_ = now;
+    SendData(bytes);
+    return;
+  }
   std::string data;
   data.reserve(bytes.size());
   for (char c : bytes) {

@@ -7,6 +7,7 @@
 namespace tolvan {
 
 void AwaitLocalKeyboard(Node& node) {
+  node.line.Flush();  // what the caller was last shown goes out while the sysop types
   const int fd = node.console.InputFd();
   if (fd < 0)
     node.line.Wait(node.settings.pollMs, -1);

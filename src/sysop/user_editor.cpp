@@ -118,10 +118,9 @@ void Quit(Node& node, std::optional<std::string>& onDisk) {
 // Nodes other than this one on which `name` is logged on, from their node<n>.dat files.
 std::vector<std::string> OnlineElsewhere(const Node& node, const std::string& name) {
   std::vector<std::string> nodes;
-  for (const std::string& file : ListFiles(node.WorkPath(""))) {
-    if (!file.starts_with("node") || !file.ends_with(".dat")) continue;
-    const std::string id = file.substr(4, file.size() - 8);
-    if (id.empty() || id == node.NodeId()) continue;
+  for (int number : NodesWithCallers(node)) {
+    const std::string id = std::to_string(number);
+    if (id == node.NodeId()) continue;
     auto reader = LineReader::TryOpen(NodeFilePath(node, id));
     std::string online;
     if (reader && reader->Next(online) && online == name) nodes.push_back(id);

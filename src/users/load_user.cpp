@@ -4,6 +4,7 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "users/hash_turns.h"
 #include "users/password.h"
 #include "users/user_files.h"
 
@@ -29,7 +30,7 @@ void SaveUser(Node& node) {
   if (node.call.userNumber <= 0) throw std::logic_error("No user number to save the record under");
   UserRecord& user = node.user;
   if (!user.password.empty() && !IsPasswordHash(user.password))
-    user.password = HashPassword(node.settings, user.password);
+    user.password = HashPasswordInTurn(node, user.password);
   WriteUserRecord(node, node.call.userNumber, user);
 }
 

@@ -1,5 +1,6 @@
 // The new caller's number, given out by the data layer under status.dat's lock.
 #include "data/user_numbers.h"
+#include "users/hash_turns.h"
 #include "users/password.h"
 #include "users/user_files.h"
 
@@ -8,7 +9,7 @@ namespace tolvan {
 int AssignUserNumber(Node& node) {
   UserRecord& user = node.user;
   if (!user.password.empty() && !IsPasswordHash(user.password))
-    user.password = HashPassword(node.settings, user.password);
+    user.password = HashPasswordInTurn(node, user.password);
   const int number = AddUserRecord(node, user, user.userName + "/" + node.clock.TimeText());
   if (number != 0) node.call.userNumber = number;
   return number;

@@ -22,8 +22,9 @@ const std::string kTop = "\xda" + std::string(30, '\xc4') + "\xc2" + std::string
 const std::string kBottom = "\xc0" + std::string(30, '\xc4') + "\xc1" + std::string(29, '\xc4') +
                             "\xc1" + std::string(8, '\xc4') + "\xd9\r\n";
 
-// An idle node has no status file; the nodes above it are listed all the same.
-TEST(WhosOnlineTest, ListsEveryNodeThatHasACaller) {
+// Every node with a status file is listed in number order, whatever nodes between are idle;
+// files that name no node are passed over.
+TEST(WhosOnlineTest, ListsEveryNodeWithAStatusFileInNumberOrder) {
   struct Case {
     const char* name;
     std::vector<int> busy;
@@ -33,14 +34,17 @@ TEST(WhosOnlineTest, ListsEveryNodeThatHasACaller) {
       {"nodes 1 and 2",
        {1, 2},
        Entry("1", "Ann Caller", "Oslo, NO", "2400") + Entry("2", "Node Two", "City 2", "9600")},
-      {"gap after 1",
-       {1, 3},
-       Entry("1", "Ann Caller", "Oslo, NO", "2400") + Entry("3", "X", "Y", "300")},
+      {"gap after 1", {1, 3}, Entry("1", "Ann Caller", "Oslo, NO", "2400") + Entry("3", "X", "Y", "300")},
       {"node 1 idle", {2}, Entry("2", "Node Two", "City 2", "9600")},
+      {"past nine", {12, 2, 100},
+       Entry("2", "Node Two", "City 2", "9600") + Entry("12", "X", "Y", "300") +
+           Entry("100", "X", "Y", "300")},
       {"nobody", {}, ""},
   };
   for (const Case& c : cases) {
     TestNode t;
+    t.dir.Write("node02.dat", "Not A Node\r\n300\r\nZ\r\nCOM2\r\n");
+    t.dir.Write("nodes.dat", "Not A Node\r\n300\r\nZ\r\nCOM2\r\n");
     for (int n : c.busy) {
       if (n == 1)
         t.dir.Write("node1.dat", "Ann Caller\r\n2400\r\nOslo, NO\r\nCOM1\r\n");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "config/config.h"
 #include "config/settings.h"
 #include "harness/test_node.h"
@@ -100,6 +103,9 @@ TEST(CommandLine, FormsOfTheNodesCommandLine) {
       {{"Local"}, "1", 0, false, "", true},
       {{"local"}, "1", 0, false, "", false},
       {{"--headless", "NODE4"}, "4", 0, false, "", false},
+      {{"NODE12"}, "12", 0, false, "", false},
+      {{"node999", "RING1"}, "999", 1, false, "", false},
+      {{"NODE64/H"}, "64", 0, true, "", false},
   };
   for (const Case& c : cases) {
     CommandLine cl = ParseCommandLine(c.args);
@@ -109,6 +115,7 @@ TEST(CommandLine, FormsOfTheNodesCommandLine) {
     EXPECT_EQ(cl.noHangUp, c.noHangUp) << what;
     EXPECT_EQ(cl.forcedSpeed, c.speed) << what;
     EXPECT_EQ(cl.local, c.local) << what;
+    EXPECT_EQ(cl.error, "") << what;
   }
   EXPECT_TRUE(ParseCommandLine({"--headless"}).headless);
   // The directory of --new-board is its own, never a word of the system's command line.
@@ -120,6 +127,30 @@ TEST(CommandLine, FormsOfTheNodesCommandLine) {
     EXPECT_EQ(cl.nodeId, "1");
   }
   EXPECT_TRUE(ParseCommandLine({"--new-board"}).newBoardDir.empty());
+}
+
+// A node number the program cannot run as is refused, never read as another node's.
+TEST(CommandLine, RefusesNodeIdsItCannotUse) {
+  for (const char* word : {"NODE", "NODEX", "NODE0", "NODE01", "NODE1000", "NODE12345"}) {
+    CommandLine cl = ParseCommandLine({word});
+    EXPECT_NE(cl.error.find(std::string("\"") + word + "\" names no node"), std::string::npos)
+        << cl.error;
+  }
+  EXPECT_NE(ParseCommandLine({"NODE1000"}).error.find("from 1 to 999"), std::string::npos);
+}
+
+TEST(Config, PortNameTakesEveryDigitAfterCom) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"COM1:2400", "COM1"}, {"com12:9600", "com12"}, {"COM999", "COM999"}, {"LPT1:9600", "LPT1"}};
+  for (const auto& [setting, name] : cases) EXPECT_EQ(PortNameOf(setting), name) << setting;
+  TempDir dir;
+  dir.Write("system.cnf", "COM12 = telnet:127.0.0.1:4000\r\ncom999 = raw:127.0.0.1:4001\r\n"
+                          "COM1000 = raw:127.0.0.1:4002\r\n");
+  const SystemSettings s = LoadSystemSettings(dir.path());
+  EXPECT_EQ(s.PortBackend("COM12"), "telnet:127.0.0.1:4000");
+  EXPECT_EQ(s.PortBackend("COM1"), "telnet:127.0.0.1:2323");  // the default stays
+  EXPECT_EQ(s.PortBackend("COM999"), "raw:127.0.0.1:4001");
+  EXPECT_EQ(s.PortBackend("COM1000"), "");
 }
 
 TEST(StartNode, ResetsTheCallAndLeavesTheLogoOnRowsNineToFourteen) {
@@ -189,6 +220,24 @@ TEST(SystemSettings, APacketNameIsOneToEightLettersAndDigits) {
     EXPECT_EQ(s.qwkId, c.kept) << c.value;
     EXPECT_EQ(s.qwkMaxMessages, 20);
   }
+}
+
+// The hash slots default to the number of cores, also for 0 (the demo board's value).
+TEST(SystemSettings, HashSlotsAndOutputGathering) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::pair<std::string, int> slots[] = {{"", cores}, {"maxConcurrentHashes = 0\r\n", cores},
+                                               {"maxConcurrentHashes = 3\r\n", 3}};
+  for (const auto& [text, expected] : slots) {
+    TempDir dir;
+    dir.Write("system.cnf", text);
+    EXPECT_EQ(LoadSystemSettings(dir.path()).maxConcurrentHashes, expected) << text;
+  }
+  TempDir dir;
+  dir.Write("system.cnf", "outputGatherBytes = 0\r\noutputGatherMs = 20\r\n");
+  const SystemSettings s = LoadSystemSettings(dir.path());
+  EXPECT_EQ(s.outputGatherBytes, 0);
+  EXPECT_EQ(s.outputGatherMs, 20);
+  EXPECT_EQ(LoadSystemSettings(TempDir().path()).outputGatherBytes, 8192);
 }
 
 }  // namespace

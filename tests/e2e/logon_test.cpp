@@ -13,6 +13,8 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
+#include "platform/slot_lock.h"
+#include "users/password.h"
 
 namespace tolvan::test {
 namespace {
@@ -259,6 +261,35 @@ TEST(Logon, NineNodesNumberNineNewUsersAtOnce) {
   for (size_t at = 0; (at = list.find("Caller Number", at)) != std::string::npos; ++at) ++pairs;
   EXPECT_EQ(pairs, 9);
   EXPECT_TRUE(Contains(board.Read("data/status.dat"), "\r\n 9\r\n"));
+}
+
+// Every hash slot is taken (here by the test): the caller who has typed the password is told
+// to wait, and gets in once a slot comes free.
+TEST(Logon, APasswordCheckWaitsItsTurnWithTheCallerTold) {
+  TestBoard board;
+  board.SetSetting("maxConcurrentHashes", "1");
+  SystemSettings cheap;
+  cheap.passwordOpsLimit = 1;
+  cheap.passwordMemLimitKb = 8;
+  AddUser(board, 1, "Ann Lee", HashPassword(cheap, "SECRET7"));
+  auto held = SlotLock::Take(board.Path("data/hashslots.lck"), 1, 0);
+  ASSERT_TRUE(held);
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller));
+  ASSERT_TRUE(PassDetection(caller));
+  ASSERT_TRUE(caller.WaitFor("[Name/User #]"));
+  caller.Type("Ann Lee");
+  caller.Enter();
+  ASSERT_TRUE(caller.WaitFor("[Password]"));
+  caller.Type("SECRET7");
+  caller.Enter();
+  ASSERT_TRUE(caller.WaitFor("One Moment..."));
+  caller.Drain(300);
+  const std::string& got = caller.Transcript();
+  EXPECT_FALSE(Contains(got.substr(got.rfind("One Moment...")), "Press Any Key"));
+  held.reset();
+  EXPECT_TRUE(ReachMainMenu(caller, false));
 }
 
 TEST(Logon, TheDailyEventEndsACallAndRuns) {

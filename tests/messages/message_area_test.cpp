@@ -144,6 +144,18 @@ TEST_F(MessageAreaTest, SkipToANumberOrNoMatch) {
   EXPECT_TRUE(Has(sent, "[End Of Messages!]")) << sent;
 }
 
+// Five digits reach message 10,001; a four-digit field would have cut the number to 1000.
+TEST_F(MessageAreaTest, SkipTakesAsManyDigitsAsTheCountHas) {
+  std::string base;
+  for (int n = 1; n <= 10001; ++n) base += Message(n, "T" + std::to_string(n), "01-02-2026", "x");
+  t.dir.Write("msgs/general.dat", base);
+  t.dir.Write("msgs/general.idx", " 10001 \r\n");
+  std::string sent = Run({"r", "s", "10001\r", "q", "q"});
+  EXPECT_TRUE(Has(sent, "General Msgs Are [1 - 10001]")) << sent.substr(0, 2000);
+  EXPECT_TRUE(Has(sent, "Skip To Msg #10001\r\n"));
+  EXPECT_TRUE(Has(sent, ": Post Title : T10001\r\n"));
+}
+
 TEST_F(MessageAreaTest, ADamagedRecordEndsTheBaseWithALogLine) {
   t.dir.Write("msgs/general.dat", Message(1, "First", "01-02-2026", "ok") +
                                       " 2 \r\nAnn\r\nAll\r\nn\r\nCut\r\nd\r\nt\r\nha");
