@@ -16,7 +16,7 @@
 #include "loopback.h"
 #include "marker_reader.h"
 #include "platform/files.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace {
 

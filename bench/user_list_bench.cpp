@@ -19,7 +19,7 @@
 #include "marker_reader.h"
 #include "platform/files.h"
 #include "timing.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace {
 

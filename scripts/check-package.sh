@@ -46,6 +46,10 @@ if [ -d "$root/tools/qwk" ]; then
 ./usr/bin/tolvan-qwk
 ./usr/share/tolvan/board/bin/NETEDIT"
 fi
+if [ -d "$root/tools/admin" ]; then
+  files="$files
+./usr/bin/tolvan-admin"
+fi
 
 fail=0
 list=$(dpkg-deb -c "$deb")
@@ -56,7 +60,7 @@ for f in $files; do
     fail=1
   fi
 done
-for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn); do
+for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/bin/tolvan-admin ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn); do
   if ! printf '%s\n' "$list" | awk -v f="$exe" '$6 == f {print $1}' | grep -q '^-rwx'; then
     echo "check-package: $exe is not executable" >&2
     fail=1

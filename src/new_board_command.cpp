@@ -17,7 +17,7 @@
 #include "platform/letter_case.h"
 #include "platform/new_board.h"
 #include "platform/terminal_prompt.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan {
 

@@ -11,9 +11,9 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "platform/files.h"
+#include "data/password.h"
 #include "platform/slot_lock.h"
 #include "users/hash_turns.h"
-#include "users/password.h"
 
 namespace tolvan {
 

@@ -7,13 +7,14 @@
 #include "io/error_trap.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "logon/locked_account.h"
 #include "logon/logon.h"
 #include "modem/answer.h"
 #include "platform/files.h"
+#include "data/password.h"
 #include "platform/logon_failures.h"
 #include "users/failed_logons.h"
 #include "users/hash_turns.h"
-#include "users/password.h"
 #include "users/user_fields.h"
 #include "users/user_files.h"
 
@@ -218,6 +219,7 @@ void LogonPrompt(Node& node) {
   RefuseWhenLocked(node, record->userName);
   const std::string typed = ReadPassword(node);
   if (!PasswordMatchesInTurn(node, record->password, typed)) WrongPassword(node, record->userName);
+  RefuseIfLocked(node, found->number, record->userName);
   call.logonPassword = typed;
   LoadUser(node, found->number);
   if (!IsPasswordHash(node.user.password)) SaveUser(node);

@@ -7,7 +7,7 @@
 #include "io/local_screen.h"
 #include "io/output.h"
 #include "platform/slot_lock.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan {
 

@@ -4,8 +4,8 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "data/password.h"
 #include "users/hash_turns.h"
-#include "users/password.h"
 #include "users/user_files.h"
 
 namespace tolvan {

@@ -9,7 +9,7 @@
 #include "doors/line_handover.h"
 #include "harness/test_node.h"
 #include "platform/files.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan::test {
 namespace {

@@ -72,6 +72,11 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
     EXPECT_EQ(seven[6], "") << cnf;
   }
 
+  // The sysop's command line is installed next to the node and reads the new board.
+  ProgramRun areas = RunToEnd({prefix + "/bin/tolvan-admin", "--home", dir, "areas"});
+  EXPECT_EQ(areas.status, 0) << areas.output;
+  EXPECT_TRUE(Contains(areas.output, "General Files")) << areas.output;
+
   // A directory that holds anything is refused and left as it was.
   temp.Write("busy/keep.txt", "mine");
   ProgramRun refused = RunToEnd({program, "--new-board", temp.path() + "/busy"});

@@ -14,7 +14,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "platform/slot_lock.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan::test {
 namespace {

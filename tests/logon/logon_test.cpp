@@ -13,7 +13,7 @@
 #include "node/dispatcher.h"
 #include "platform/files.h"
 #include "users/new_user.h"
-#include "users/password.h"
+#include "data/password.h"
 #include "users/time_limit.h"
 #include "users/user_files.h"
 

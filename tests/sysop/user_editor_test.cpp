@@ -5,7 +5,7 @@
 #include "sysop/sysop_bench.h"
 #include "sysop/sysop_menu.h"
 #include "sysop/wire_sysop.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "harness/test_node.h"
 #include "platform/slot_lock.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan::test {
 namespace {

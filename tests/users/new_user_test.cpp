@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "users/application_questions.h"
 #include "users/info_editor.h"
-#include "users/password.h"
+#include "data/password.h"
 #include "users/user_files.h"
 
 namespace tolvan::test {

@@ -9,7 +9,7 @@
 #include "data/status_file.h"
 #include "harness/test_node.h"
 #include "platform/files.h"
-#include "users/password.h"
+#include "data/password.h"
 
 namespace tolvan::test {
 namespace {

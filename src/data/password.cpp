@@ -1,6 +1,6 @@
 // Password hashes: Argon2id through libsodium, with the cost from system.cnf. A hash string
 // starts "$argon2", which no upper-cased plain password of up to 22 characters can.
-#include "users/password.h"
+#include "data/password.h"
 
 #include <sodium.h>
 

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of tolvan-admin: options anywhere, then a command and its operands.
+#include <string>
+#include <vector>
+
+namespace admin {
+
+struct AdminArgs {
+  std::string home = ".";  // the board's working directory
+  std::string command;
+  std::vector<std::string> operands;
+  std::string passwordFile;  // "-" reads standard input
+  bool force = false;        // change a user who is online
+  bool credit = false;       // add-file: credit the upload to the sysop's account
+  bool yes = false;          // delete without asking
+  bool help = false;
+};
+
+// Throws AdminError (kUsage) for an unknown option or one without its value.
+AdminArgs ParseAdminArgs(const std::vector<std::string>& args);
+
+// The usage text for --help.
+extern const char* const kUsageText;
+
+}  // namespace admin

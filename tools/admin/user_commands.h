@@ -1,0 +1,20 @@
+#pragma once
+// The commands on users: users, show, level, password, lock, unlock, delete.
+#include <ostream>
+
+#include "admin/admin_args.h"
+#include "admin/admin_board.h"
+
+namespace admin {
+
+void ListUsers(AdminBoard& board, std::ostream& out);
+void ShowUser(AdminBoard& board, const AdminArgs& args, std::ostream& out);
+void SetLevel(AdminBoard& board, const AdminArgs& args, std::ostream& out);
+void SetPassword(AdminBoard& board, const AdminArgs& args, std::ostream& out);
+void SetLocked(AdminBoard& board, const AdminArgs& args, bool locked, std::ostream& out);
+void DeleteUser(AdminBoard& board, const AdminArgs& args, std::ostream& out);
+
+// A level as the board takes it: a whole number from 1 to 99, digits only.
+int ParseLevel(const std::string& text);
+
+}  // namespace admin
