@@ -60,6 +60,12 @@ TEST(LogonLimits, FiveFailuresCloseTheAccountAndTheAddressAcrossCalls) {
     EXPECT_TRUE(Refused(*guesser, "Bob Roe", "Too Many Failed Log-Ons From Your Address"));
   }
   {
+    // The next call from that address is turned away by the line broker, ringing no node.
+    TestCaller again(board.Port(), CallerOptions{.connectTimeoutMs = 15000, .fromHost = "127.0.0.2"});
+    EXPECT_TRUE(again.WaitFor("Too many failed log-ons from your address"));
+    EXPECT_TRUE(again.WaitClosed());
+  }
+  {
     // The account is closed from every address, even with its right password...
     auto other = CallFrom(board, "127.0.0.3");
     EXPECT_TRUE(Refused(*other, "Jane Doe", "Too Many Failed Log-Ons For This Name"));

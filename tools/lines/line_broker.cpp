@@ -19,6 +19,7 @@
 #include "platform/caller_addresses.h"
 #include "platform/failure.h"
 #include "platform/http_request.h"
+#include "platform/logon_failures.h"
 #include "platform/socket_util.h"
 #include "platform/ssh_link.h"
 #include "platform/web_page.h"
@@ -257,7 +258,23 @@ class Broker {
     }
   }
 
+  // An address the nodes shut out after its failed log-ons rings no node until its time is up.
+  bool ShutOut(const std::string& address) const {
+    if (options_.logonFailuresPath.empty()) return false;
+    try {
+      return LogonRefused(options_.logonFailuresPath, "", address, std::time(nullptr)) ==
+             LogonRefusal::Address;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
   void Arrive(int fd, const BrokerLine& line, const std::string& address) {
+    if (ShutOut(address)) {
+      Log(line.kind + " " + address + ": shut out after failed log-ons");
+      if (line.kind == "web") return Answer(fd, line, address, ErrorResponse("429 Too Many Requests"));
+      return Refuse(fd, line, address, kShutOut);
+    }
     if (line.kind == "web") {
       if (AtLimit(address)) return Answer(fd, line, address, ErrorResponse("429 Too Many Requests"));
       if (OpenFrom(address) >= kMaxOpenPerAddress) {

@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "lines/line_broker.h"
 #include "platform/call_handover.h"
+#include "platform/logon_failures.h"
 #include "platform/ssh_link.h"
 #include "platform/web_link.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   options.socketPath = BrokerSocketPath(home);
   options.logPath = home + "/lines.log";
   options.maxCallsPerAddress = settings.maxCallsPerAddress;
+  options.logonFailuresPath = home + "/" + kLogonFailuresFile;
   options.page = {settings.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR) : settings.webFolder,
                   settings.identity.bbsName, OtherWaysToCall(settings), settings.webOrigins};
   try {
