@@ -12,6 +12,7 @@
 #include "bare_send.h"
 #include "config/settings.h"
 #include "cp437_text.h"
+#include "bench_users.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
@@ -53,22 +54,13 @@ void AddCaller(tolvan::test::TestBoard& board) {
 }
 
 void Step(MarkerReader& reader, std::string_view prompt, std::string_view answer) {
-  reader.WaitFor(prompt, kStepTimeoutMs);
-  reader.Send(answer);
+  tolvan::bench::AnswerPrompt(reader, prompt, answer, kStepTimeoutMs);
 }
 
 // One call: log on, open bulletin 1 and time it from its first marker to its last.
 double ThroughNode(int port) {
   MarkerReader reader(tolvan::bench::ConnectLoopback(port), Framing::Telnet);
-  Step(reader, "...[Hit Enter]...", kEnter);
-  Step(reader, "\x1b[6n", "\x1b[1;1R");
-  Step(reader, "Press Any Key", "x");  // the welcome screen
-  Step(reader, "[Name/User #]", "1" + std::string(kEnter));
-  Step(reader, "[Password]", "SECRET" + std::string(kEnter));
-  Step(reader, "Press Any Key", "x");  // the log-on screen
-  Step(reader, "Logging You In", "");
-  Step(reader, "Press Any Key", "x");
-  for (int i = 0; i < 3; ++i) Step(reader, "Hit A Key", "x");
+  tolvan::bench::LogOnAsBenchCaller(reader, 1, kStepTimeoutMs);
   Step(reader, "Mins Left", "p");
   Step(reader, "Selection (A/D/Q/?/#)", "1" + std::string(kEnter));
   Step(reader, "Any Key To Begin...", "x");

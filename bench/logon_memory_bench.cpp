@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "bench_users.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
@@ -56,19 +57,7 @@ void SetUpBoard(TestBoard& board, int slots) {
   board.SetSetting("callerCharset", "cp437");
   if (slots > 0) board.SetSetting("maxConcurrentHashes", std::to_string(slots));
   const std::string hash = tolvan::HashPassword(real, "SECRET");
-  std::string list;
-  for (int n = 1; n <= kNodes; ++n) {
-    const std::string name = "Bench Caller " + std::to_string(n);
-    list += name + "\r\n " + std::to_string(n) + " \r\n";
-    board.Write("user/" + std::to_string(n) + ".dat",
-                tolvan::CrLfLines({name, name, "[555]123/4567", "80", "Linux Box", "1 Main St",
-                                   "Oslo, Norway", "0150", "Tester", "01-02-1970", "A Friend",
-                                   "Note", hash, "50", "Yes"}));
-  }
-  board.Write("user/user.lst", list);
-  board.Write("data/status.dat",
-              tolvan::CrLfLines({"Bench Caller 1/12:00:00", " 0", " 0",
-                                 " " + std::to_string(kNodes), "12-21-2026"}));
+  tolvan::bench::WriteBenchUsers(board, kNodes, hash);
 }
 
 long ResidentBytes(pid_t pid) {
@@ -86,8 +75,7 @@ long TotalResident(const std::vector<pid_t>& pids) {
 }
 
 void Step(MarkerReader& reader, std::string_view prompt, std::string_view answer) {
-  reader.WaitFor(prompt, kStepTimeoutMs);
-  reader.Send(answer);
+  tolvan::bench::AnswerPrompt(reader, prompt, answer, kStepTimeoutMs);
 }
 
 // A caller taken as far as the password prompt, one at a time so that each reaches a node.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "config/settings.h"
+#include "bench_users.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
@@ -44,24 +45,11 @@ void AddUsers(tolvan::test::TestBoard& board) {
   cheap.passwordOpsLimit = 1;
   cheap.passwordMemLimitKb = 8;
   const std::string hash = tolvan::HashPassword(cheap, "SECRET");
-  std::string list;
-  for (int n = 1; n <= kUsers; ++n) {
-    const std::string name = "Bench Caller " + std::to_string(n);
-    list += name + "\r\n " + std::to_string(n) + " \r\n";
-    board.Write("user/" + std::to_string(n) + ".dat",
-                tolvan::CrLfLines({name, name, "[555]123/4567", "80", "Linux Box", "1 Main St",
-                                   "Oslo, Norway", "0150", "Tester", "01-02-1970", "A Friend",
-                                   "Note", hash, "50", "Yes"}));
-  }
-  board.Write("user/user.lst", list);
-  board.Write("data/status.dat",
-              tolvan::CrLfLines({"Bench Caller 1/12:00:00", " 0", " 0",
-                                 " " + std::to_string(kUsers), "12-21-2026"}));
+  tolvan::bench::WriteBenchUsers(board, kUsers, hash);
 }
 
 void Step(MarkerReader& reader, std::string_view prompt, std::string_view answer) {
-  reader.WaitFor(prompt, kStepTimeoutMs);
-  reader.Send(answer);
+  tolvan::bench::AnswerPrompt(reader, prompt, answer, kStepTimeoutMs);
 }
 
 struct Listing {
@@ -72,15 +60,7 @@ struct Listing {
 // One call: log on, U, and the list timed from its heading to the menu prompt after it.
 Listing ThroughNode(int port) {
   MarkerReader reader(tolvan::bench::ConnectLoopback(port), Framing::Telnet);
-  Step(reader, "...[Hit Enter]...", kEnter);
-  Step(reader, "\x1b[6n", "\x1b[1;1R");
-  Step(reader, "Press Any Key", "x");  // the welcome screen
-  Step(reader, "[Name/User #]", "1" + std::string(kEnter));
-  Step(reader, "[Password]", "SECRET" + std::string(kEnter));
-  Step(reader, "Press Any Key", "x");  // the log-on screen
-  Step(reader, "Logging You In", "");
-  Step(reader, "Press Any Key", "x");
-  for (int i = 0; i < 3; ++i) Step(reader, "Hit A Key", "x");
+  tolvan::bench::LogOnAsBenchCaller(reader, 1, kStepTimeoutMs);
   Step(reader, kMenu, "u");
   reader.WaitFor(kHeading, kStepTimeoutMs);
   const size_t before = reader.Received();
