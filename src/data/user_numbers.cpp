@@ -3,6 +3,8 @@
 // next new user's record replaces.
 #include "data/user_numbers.h"
 
+#include <set>
+
 #include "data/status_file.h"
 #include "data/user_files.h"
 #include "platform/files.h"
@@ -11,25 +13,36 @@ namespace tolvan {
 
 namespace {
 
-bool NameListed(const BoardFiles& board, const std::string& name) {
+struct UserList {
+  bool nameListed = false;
+  std::set<int> numbers;
+};
+
+UserList ReadUserList(const BoardFiles& board, const std::string& name) {
+  UserList list;
   auto reader = LineReader::TryOpen(UserListPath(board));
-  if (!reader) return false;
+  if (!reader) return list;
   std::string line, number;
   while (reader->Next(line)) {
     if (line.empty()) continue;
-    if (line == name) return true;
+    if (line == name) list.nameListed = true;
     if (!reader->Next(number)) break;
+    list.numbers.insert(ParseWholeNumber(number));
   }
-  return false;
+  return list;
 }
 
 }  // namespace
 
 int AddUserRecord(const BoardFiles& board, const UserRecord& record, const std::string& lastCaller) {
   FileLock lock(StatusFilePath(board));
-  if (NameListed(board, record.userName)) return 0;
+  const UserList list = ReadUserList(board, record.userName);
+  if (list.nameListed) return 0;
   StatusFile status = ReadOrCreateStatusFile(board);
-  const int number = ParseWholeNumber(status.totalUsers) + 1;
+  // A status.dat made afresh (lost, or restored from an old copy) counts fewer users than
+  // are listed: the next number is past every listed one, so no record is written over.
+  int number = ParseWholeNumber(status.totalUsers) + 1;
+  while (list.numbers.count(number)) ++number;
   WriteUserRecord(board, number, record);
   status.totalUsers = NumberText(number);
   status.lastCaller = lastCaller;

@@ -1,6 +1,8 @@
 #include "users/user_files.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +199,24 @@ TEST(AssignUserNumber, ANameListedMeanwhileGetsNoNumber) {
   EXPECT_EQ(AssignUserNumber(t.node), 0);
   EXPECT_EQ(t.dir.Read("user/user.lst"), "Ann Lee\r\n 1 \r\n");
   EXPECT_EQ(ReadStatusFile(t.node).totalUsers, " 1");
+}
+
+// A lost status.dat starts the users total afresh; the listed users' records stay theirs.
+TEST(AssignUserNumber, ALostStatusFileNeverWritesOverAListedUser) {
+  TestNode t;
+  for (const char* name : {"Ann Lee", "Bo Berg"}) {
+    t.node.user = UserRecord{};
+    t.node.user.userName = name;
+    AssignUserNumber(t.node);
+  }
+  const std::string ann = t.dir.Read("user/1.dat");
+  std::filesystem::remove(t.dir.path() + "/data/status.dat");
+  t.node.user = UserRecord{};
+  t.node.user.userName = "Cy New";
+  EXPECT_EQ(AssignUserNumber(t.node), 3);
+  EXPECT_EQ(t.dir.Read("user/1.dat"), ann);
+  EXPECT_EQ(t.dir.Read("user/user.lst"), "Ann Lee\r\n 1 \r\nBo Berg\r\n 2 \r\nCy New\r\n 3 \r\n");
+  EXPECT_EQ(ReadStatusFile(t.node).totalUsers, " 3");
 }
 
 }  // namespace
