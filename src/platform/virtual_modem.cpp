@@ -202,8 +202,14 @@ void VirtualModem::SetTransparent(bool on) {
 // Everything that happens without the node asking: new callers, the caller's bytes and
 // departure, the ring timer and the end of an escape.
 void VirtualModem::Service() {
-  TakeHandedCalls();
-  broker_.Report(Ready(), HeldAddress());
+  // In a call the broker has nothing to say but a call crossed with our "busy": it is looked
+  // at now and then, not at every byte the node reads (a transfer reads thousands a second).
+  const long long now = MonotonicMs();
+  if (connFd_ < 0 || now >= nextBrokerMs_) {
+    nextBrokerMs_ = now + kBrokerInCallMs;
+    TakeHandedCalls();
+    broker_.Report(Ready(), HeldAddress());
+  }
   if (connFd_ >= 0) ReadCaller();
   if (connFd_ >= 0 && !codec_.Output().empty()) {
     try {

@@ -92,6 +92,8 @@ class VirtualModem : public Line {
   std::string replies_;  // the modem's own replies, read before any caller data
   std::string command_;  // the command line being typed
   long long nextRingMs_ = 0;
+  long long nextBrokerMs_ = 0;  // in a call, when the broker's socket is looked at next
+  static constexpr long long kBrokerInCallMs = 50;
   long long lastDataMs_ = 0;  // when the node last sent data (the guard before the escape)
   int escapes_ = 0;           // escape characters held back
   long long escapedMs_ = 0;   // when the third one came (the guard after it)
