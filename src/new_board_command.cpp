@@ -14,6 +14,7 @@
 #include "io/output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/hidden_line.h"
 #include "platform/letter_case.h"
 #include "platform/new_board.h"
 #include "platform/terminal_prompt.h"
@@ -43,9 +44,9 @@ std::string SysopPassword(const CommandLine& cl) {
   }
   if (!CanAsk()) return "";
   for (;;) {
-    std::optional<std::string> first = AskLine("The sysop's password: ", true);
+    std::optional<std::string> first = ReadHiddenLine("The sysop's password: ");
     if (!first || first->empty()) return "";
-    std::optional<std::string> again = AskLine("The same password again: ", true);
+    std::optional<std::string> again = ReadHiddenLine("The same password again: ");
     if (again && *again == *first) return *first;
     std::puts("The two were not the same; once more.");
   }

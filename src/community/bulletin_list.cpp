@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/message_record.h"
 #include "platform/files.h"
-#include "platform/record_field.h"
 
 namespace tolvan {
 

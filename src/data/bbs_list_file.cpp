@@ -1,6 +1,6 @@
 #include "data/bbs_list_file.h"
 
-#include "platform/record_field.h"
+#include "data/message_record.h"
 
 namespace tolvan {
 

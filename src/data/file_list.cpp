@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "data/data_lines.h"
+#include "data/message_record.h"
 #include "platform/files.h"
-#include "platform/record_field.h"
 
 namespace tolvan {
 

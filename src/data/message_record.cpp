@@ -223,6 +223,12 @@ std::string KeepRecordEndOut(std::string_view text) {
   return out;
 }
 
+std::string RecordField(std::string_view text) {
+  std::string out = KeepRecordEndOut(text);
+  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return out;
+}
+
 std::string CleanHeaderField(std::string_view typed) {
   std::string out;
   for (char c : KeepRecordEndOut(typed))

@@ -81,6 +81,11 @@ std::string WithoutFirstRecord(std::string_view data, const std::vector<RecordSp
 
 // Replaces typed bytes that would end a record early.
 std::string KeepRecordEndOut(std::string_view text);
+
+// One field of a line-based record file (file lists, bulletins, the BBS list), which is one
+// line: CR and LF become blanks (either would start the next field) and 0xA7 its stand-in
+// (a line that is only the mark would end the record).
+std::string RecordField(std::string_view text);
 // A typed header line (addressee, title) as stored: no record mark, and no control bytes
 // that would act on every later reader's terminal.
 std::string CleanHeaderField(std::string_view typed);

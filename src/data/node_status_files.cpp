@@ -9,11 +9,12 @@ namespace tolvan {
 
 namespace {
 
-// n of "node<n>.dat", for up to four digits; nothing for any other name.
+// n of "node<n>.dat" for the node numbers a node runs as (1 to 999, no leading zeros);
+// nothing for any other name.
 std::optional<int> NodeNumberOf(const std::string& file) {
   if (!file.starts_with("node") || !file.ends_with(".dat") || file.size() <= 8) return std::nullopt;
   const std::string digits = file.substr(4, file.size() - 8);
-  if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   int number = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), number);

@@ -1,7 +1,5 @@
 #include "node/node_files.h"
 
-#include <algorithm>
-
 #include "platform/files.h"
 
 namespace tolvan {
@@ -17,16 +15,5 @@ void WriteNodeFile(Node& node) {
 }
 
 void DeleteNodeFile(Node& node) { RemoveFile(NodeFilePath(node, node.NodeId())); }
-
-std::vector<int> NodesWithCallers(const Node& node) {
-  std::vector<int> numbers;
-  for (const std::string& file : ListFiles(node.WorkPath(""))) {
-    if (!file.starts_with("node") || !file.ends_with(".dat")) continue;
-    const int number = NodeNumber(file.substr(4, file.size() - 8));
-    if (number > 0) numbers.push_back(number);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
-}
 
 }  // namespace tolvan

@@ -1,7 +1,6 @@
 #pragma once
 // node<n>.dat, through which nodes see who is on each other's line.
 #include <string>
-#include <vector>
 
 #include "node/node.h"
 
@@ -10,7 +9,5 @@ namespace tolvan {
 std::string NodeFilePath(const Node& node, const std::string& nodeId);
 void WriteNodeFile(Node& node);
 void DeleteNodeFile(Node& node);
-// The numbers of the nodes that have a node<n>.dat now, in ascending order.
-std::vector<int> NodesWithCallers(const Node& node);
 
 }  // namespace tolvan

@@ -1,11 +1,8 @@
 #include "platform/new_board.h"
 
 #include <sys/random.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +10,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/letter_case.h"
+#include "platform/programs.h"
 
 namespace fs = std::filesystem;
 
@@ -69,39 +67,25 @@ std::vector<fs::path> NodeFiles(const fs::path& dir) {
   return files;
 }
 
-std::vector<std::string> SplitCrLf(const std::string& data) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < data.size()) {
-    size_t end = data.find('\n', start);
-    if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  std::string data;
-  for (const std::string& line : lines) data += line + "\r\n";
-  return data;
+// The file's lines without their line ends (a missing file: none).
+std::vector<std::string> FileLines(const fs::path& file) {
+  auto reader = LineReader::TryOpen(file.string());
+  return reader ? reader->RemainingLines() : std::vector<std::string>{};
 }
 
 // Line 5 the system password, line 7 the shell's (empty: closed).
 void NewPasswords(const fs::path& file, const std::string& systemPassword) {
-  std::vector<std::string> lines = SplitCrLf(ReadFile(file.string()));
+  std::vector<std::string> lines = FileLines(file);
   if (lines.size() < 7) throw std::runtime_error(file.string() + " has fewer than 7 lines");
   lines[4] = systemPassword;
   lines[6].clear();
-  WriteFileAtomic(file.string(), JoinCrLf(lines));
+  WriteFileAtomic(file.string(), CrLfLines(lines));
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The value of each `key = value` line named; other lines as they are.
 void SetSettings(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& values) {
-  std::vector<std::string> lines = SplitCrLf(TryReadFile(file.string()).value_or(""));
+  std::vector<std::string> lines = FileLines(file);
   for (const auto& [key, value] : values) {
     if (value.empty()) continue;
     bool found = false;
@@ -116,13 +100,7 @@ void SetSettings(const fs::path& file, const std::vector<std::pair<std::string, 
     }
     if (!found) lines.push_back(key + " = " + value);
   }
-  WriteFileAtomic(file.string(), JoinCrLf(lines));
-}
-
-fs::path ProgramDir() {
-  std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : program.parent_path();
+  WriteFileAtomic(file.string(), CrLfLines(lines));
 }
 
 }  // namespace
@@ -159,28 +137,19 @@ std::vector<std::string> MakeBoardOwn(const std::string& dir, const BoardIdentit
 }
 
 bool DrawBoardScreens(const std::string& dir, const std::string& fallback) {
-  fs::path tool = ProgramDir() / "tolvan-screens";
+  fs::path tool = fs::path(ProgramFolder()) / "tolvan-screens";
   std::error_code ec;
   if (!fs::exists(tool, ec)) tool = fallback;
   if (tool.empty() || !fs::exists(tool, ec)) return false;
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    const std::string program = tool.string();
-    execl(program.c_str(), program.c_str(), dir.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ProgramContext context;
+  context.homeDir = dir;
+  return RunProgram(context, {tool.string(), dir}) == 0;
 }
 
 std::string FindBoardTemplate(const std::string& fallback) {
-  std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = program.parent_path().parent_path() / "share/tolvan/board";
+  const std::string program = ProgramFolder();
+  if (!program.empty()) {
+    const fs::path installed = fs::path(program).parent_path() / "share/tolvan/board";
     if (HoldsBoard(installed)) return installed.string();
   }
   if (!fallback.empty() && HoldsBoard(fallback)) return fallback;

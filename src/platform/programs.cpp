@@ -270,8 +270,7 @@ void ReportEnd(const ProgramContext& ctx, const std::string& name, ProgramEnd en
 
 }  // namespace
 
-// The folder of the running program, where the board's own programs are installed beside it.
-static std::string OwnFolder() {
+std::string ProgramFolder() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? "" : self.parent_path().string();
@@ -283,7 +282,7 @@ std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx) {
                                                           {"TOLVAN_SPEED=", ctx.speed},
                                                           {"TOLVAN_HOME=", Absolute(ctx.homeDir)},
                                                           {"TOLVAN_CHARSET=", ctx.charset},
-                                                          {"TOLVAN_PROGRAMS=", OwnFolder()}};
+                                                          {"TOLVAN_PROGRAMS=", ProgramFolder()}};
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     std::string_view entry(*e);

@@ -82,4 +82,8 @@ int RunCommandFile(const ProgramContext& ctx, const std::string& name, Line* rel
 // the board's own programs are installed beside it), and ctx.extraEnvironment.
 std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx);
 
+// The folder of the running program (empty when unknown): the board's own programs are
+// installed beside it, its share/ folder (board template, web page) beside that.
+std::string ProgramFolder();
+
 }  // namespace tolvan

@@ -11,6 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/http_request.h"
+#include "platform/programs.h"
 #include "platform/socket_util.h"
 #include "platform/web_page.h"
 
@@ -242,10 +243,11 @@ class WebLink : public LinkProtocol {
 }  // namespace
 
 std::string FindWebFolder(const std::string& fallback) {
+  const std::string program = ProgramFolder();
+  if (program.empty()) return fallback;
   std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return fallback;
-  const std::filesystem::path installed = program.parent_path().parent_path() / "share/tolvan/web";
+  const std::filesystem::path installed =
+      std::filesystem::path(program).parent_path() / "share/tolvan/web";
   return std::filesystem::exists(installed / "index.html", ec) ? installed.string() : fallback;
 }
 

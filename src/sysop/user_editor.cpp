@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/node_status_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "node/node_files.h"
@@ -118,12 +119,9 @@ void Quit(Node& node, std::optional<std::string>& onDisk) {
 // Nodes other than this one on which `name` is logged on, from their node<n>.dat files.
 std::vector<std::string> OnlineElsewhere(const Node& node, const std::string& name) {
   std::vector<std::string> nodes;
-  for (int number : NodesWithCallers(node)) {
-    const std::string id = std::to_string(number);
-    if (id == node.NodeId()) continue;
-    auto reader = LineReader::TryOpen(NodeFilePath(node, id));
-    std::string online;
-    if (reader && reader->Next(online) && online == name) nodes.push_back(id);
+  for (const NodeStatus& status : ReadNodeStatusFiles(node)) {
+    const std::string id = std::to_string(status.node);
+    if (id != node.NodeId() && status.userName == name) nodes.push_back(id);
   }
   return nodes;
 }
