@@ -28,13 +28,6 @@ bool EnterDoor(TestCaller& caller, const std::string& entry) {
   return true;
 }
 
-bool AnswerPassword(TestCaller& caller, const std::string& password) {
-  if (!caller.WaitFor("[> Enter Your Password <]")) return false;
-  caller.Type(password);
-  caller.Enter();
-  return true;
-}
-
 // The pids of the processes whose command line holds `piece`.
 std::vector<pid_t> ProcessesWith(const std::string& piece) {
   std::vector<pid_t> pids;
@@ -68,7 +61,7 @@ TEST(DoorKinds, ADoor32SysDoorReadsItsElevenLinesAndGreets) {
             "2\r\n0\r\n9600\r\nTolvan 1.3 Alpha\r\n1\r\n");
   caller.Type("x");
   ASSERT_TRUE(caller.WaitFor("] Minutes In Door."));
-  ASSERT_TRUE(AnswerPassword(caller, "engine"));
+  ASSERT_TRUE(AnswerDoorPassword(caller, "engine"));
   ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
   EXPECT_FALSE(FileExists(board.Path("node1/DOOR32.SYS")));
   EXPECT_FALSE(FileExists(board.Path("node1/door/DOOR.SYS")));
@@ -98,7 +91,7 @@ TEST(DoorKinds, ADoorsNodeLimitRefusesASecondCallerWhileTheFirstPlays) {
   EXPECT_FALSE(Contains(second.Transcript(), "Enter Your Password"));
 
   first.Type("x");
-  ASSERT_TRUE(AnswerPassword(first, "engine"));
+  ASSERT_TRUE(AnswerDoorPassword(first, "engine"));
   ASSERT_TRUE(first.WaitFor(kDoorPrompt));
   second.Type("2");
   second.Enter();
@@ -132,7 +125,7 @@ TEST(DoorKinds, ADosDoorGreetsTheCallerOnCom1AndAHangUpEndsDosBox) {
     caller.Enter();
     ASSERT_TRUE(caller.WaitFor("You typed: hi there", 15000)) << caller.Transcript();
     ASSERT_TRUE(caller.WaitFor("Bye!"));
-    ASSERT_TRUE(AnswerPassword(caller, "secret7"));
+    ASSERT_TRUE(AnswerDoorPassword(caller, "secret7"));
     ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
     EXPECT_TRUE(ProcessesWith(board.Path("node1/dosbox.conf")).empty());
 

@@ -37,13 +37,6 @@ bool Choose(TestCaller& caller, const std::string& entry) {
   return true;
 }
 
-bool AnswerPassword(TestCaller& caller, const std::string& password) {
-  if (!caller.WaitFor("[> Enter Your Password <]")) return false;
-  caller.Type(password);
-  caller.Enter();
-  return true;
-}
-
 // The text the caller read, colour and cursor sequences taken out.
 std::string Plain(const std::string& transcript) {
   std::string out;
@@ -145,7 +138,7 @@ TEST(Doors, TheDemoDoorIsPlayedAndLeftWithQ) {
   caller.Type("q");
   ASSERT_TRUE(caller.WaitFor("Thanks for playing, Jane!"));
   ASSERT_TRUE(caller.WaitFor("] Minutes In Door."));
-  ASSERT_TRUE(AnswerPassword(caller, "secret7"));
+  ASSERT_TRUE(AnswerDoorPassword(caller, "secret7"));
   ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
   for (const char* name : kDropFiles)
     EXPECT_FALSE(FileExists(board.Path(std::string("node1/") + name))) << name;
@@ -211,13 +204,13 @@ TEST(Doors, MissingAndFailingDoorsKeepTheCallerInTheDoorMenu) {
   ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
   Choose(caller, "9");
   ASSERT_TRUE(caller.WaitFor("That Door Is Not Installed."));
-  ASSERT_TRUE(AnswerPassword(caller, "secret7"));
+  ASSERT_TRUE(AnswerDoorPassword(caller, "secret7"));
   ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
   Choose(caller, "8");
   ASSERT_TRUE(caller.WaitFor("Broken"));
   ASSERT_TRUE(caller.WaitFor("The Door Ended With An Error."));
   // Three wrong passwords end the call.
-  for (const char* wrong : {"nope", "still", "wrong"}) ASSERT_TRUE(AnswerPassword(caller, wrong));
+  for (const char* wrong : {"nope", "still", "wrong"}) ASSERT_TRUE(AnswerDoorPassword(caller, wrong));
   ASSERT_TRUE(caller.WaitFor("Too Many Tries"));
   EXPECT_TRUE(caller.WaitClosed());
   const std::string log = board.Read("node1.log");

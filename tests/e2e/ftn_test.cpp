@@ -87,13 +87,7 @@ std::vector<std::string> Inbound(const TestBoard& board) {
 
 // A new caller from the banner to the message menu of the networked base.
 bool CallerInNetworkBase(TestCaller& caller, const std::string& name) {
-  Applicant who;
-  who.name = name;
-  if (!(PassBanner(caller) && PassDetection(caller) && Apply(caller, who) &&
-        ReachMainMenu(caller, true)))
-    return false;
-  caller.Type("m");
-  if (!caller.WaitFor(kMessagePrompt)) return false;
+  if (!NewCallerAtMessageMenu(caller, name)) return false;
   caller.Type("]");
   return caller.WaitFor("Network") && caller.WaitFor(kMessagePrompt);
 }

@@ -16,16 +16,6 @@
 namespace tolvan::test {
 namespace {
 
-// A new caller from the banner to the message menu.
-bool NewCallerAtMessageMenu(TestCaller& caller, const std::string& name) {
-  Applicant who;
-  who.name = name;
-  if (!(PassBanner(caller) && PassDetection(caller) && Apply(caller, who) &&
-        ReachMainMenu(caller, true)))
-    return false;
-  caller.Type("m");
-  return caller.WaitFor(kMessagePrompt);
-}
 
 // The records of a message file, split at the terminator lines.
 std::vector<std::string> Records(const std::string& data) {

@@ -150,6 +150,13 @@ bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::strin
          ReachMainMenu(caller, false);
 }
 
+bool AnswerDoorPassword(TestCaller& caller, const std::string& password) {
+  if (!caller.WaitFor("[> Enter Your Password <]")) return false;
+  caller.Type(password);
+  caller.Enter();
+  return true;
+}
+
 bool LogOffFromMainMenu(TestCaller& caller) {
   caller.Type("g");
   return Key(caller, "Are You Sure? [Y/n] ", "y") && caller.WaitClosed();

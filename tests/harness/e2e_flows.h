@@ -38,6 +38,8 @@ bool ReachMailCheck(TestCaller& caller, bool newUser);
 bool PassMailbox(TestCaller& caller);
 // A known caller's name (or number) and password at the prompt, then on to the main menu.
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
+// The password asked again after a door: waits for the question and types `password`.
+bool AnswerDoorPassword(TestCaller& caller, const std::string& password);
 // A known caller's log-on up to "Checking Your MailBox..".
 bool LogOnToMailCheck(TestCaller& caller, const std::string& nameOrNumber,
                       const std::string& password);

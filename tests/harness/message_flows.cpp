@@ -1,5 +1,7 @@
 #include "harness/message_flows.h"
 
+#include "harness/e2e_flows.h"
+
 #include <chrono>
 
 namespace tolvan::test {
@@ -44,6 +46,16 @@ bool ComposeAndSave(TestCaller& caller, const std::string& title,
   if (!caller.WaitFor("Command/?")) return false;
   caller.Type("s");
   return caller.WaitFor("Saving...");
+}
+
+bool NewCallerAtMessageMenu(TestCaller& caller, const std::string& name) {
+  Applicant who;
+  who.name = name;
+  if (!(PassBanner(caller) && PassDetection(caller) && Apply(caller, who) &&
+        ReachMainMenu(caller, true)))
+    return false;
+  caller.Type("m");
+  return caller.WaitFor(kMessagePrompt);
 }
 
 bool PostFromMenu(TestCaller& caller, const std::string& to, const std::string& title,

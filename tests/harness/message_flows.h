@@ -20,6 +20,8 @@ bool ReachLineEditor(TestCaller& caller);
 // Types the title and the lines, then saves with the command prompt.
 bool ComposeAndSave(TestCaller& caller, const std::string& title,
                     const std::vector<std::string>& lines);
+// A new caller from the banner through the application to the message menu.
+bool NewCallerAtMessageMenu(TestCaller& caller, const std::string& name);
 // At the message menu: P, the addressee, then ComposeAndSave; waits for the menu again.
 bool PostFromMenu(TestCaller& caller, const std::string& to, const std::string& title,
                   const std::vector<std::string>& lines);
