@@ -20,8 +20,9 @@ packages="$packages dosbox nasm"
 # Offline mail (tools/qwk): libzip for the packets; MultiMail, a real offline reader, for its
 # end-to-end test.
 packages="$packages libzip-dev multimail"
-# Echomail: binkd carries tolvan-ftn's packets (the two-board test runs two of them).
-packages="$packages binkd"
+# Echomail: binkd carries tolvan-ftn's packets (the two-board test runs two of them), and
+# crashmail, another tosser, reads what tolvan-ftn writes and writes what it reads.
+packages="$packages binkd crashmail"
 
 # Only the browser test needs it, and not every distribution has it under this name: a failed
 # install leaves that test skipped.

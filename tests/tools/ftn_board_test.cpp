@@ -12,6 +12,7 @@
 #include "ftn/packet.h"
 #include "ftn/scan.h"
 #include "ftn/toss.h"
+#include "harness/run_program.h"
 #include "harness/test_node.h"
 #include "data/base_list.h"
 #include "data/mail_record.h"
@@ -275,6 +276,92 @@ TEST(FtnDupes, TheFileKeepsOnlyTheNewestKeys) {
   EXPECT_FALSE(again.Seen("A 4"));
   EXPECT_TRUE(again.Seen("A 5"));
   EXPECT_TRUE(again.Seen("A " + std::to_string(kDupeKeep + 4)));
+}
+
+// A hub running crashmail, another tosser: its settings, inbound and one *.MSG echo area.
+struct CrashmailHub {
+  CrashmailHub() {
+    for (const char* folder : {"in", "out", "tmp", "bad", "netmail", "echo", "write"})
+      tolvan::MakeDirectories(dir.path() + "/" + folder);
+    const std::string d = dir.path();
+    dir.Write("prefs", "SYSOP \"Hub Sysop\"\nLOGFILE \"" + d + "/crashmail.log\"\nLOGLEVEL 6\n"
+                       "DUPEFILE \"" + d + "/dupes\" 200\nDUPEMODE BAD\nINBOUND \"" + d + "/in\"\n"
+                       "OUTBOUND \"" + d + "/out\"\nTEMPDIR \"" + d + "/tmp\"\nCREATEPKTDIR \"" + d +
+                       "/tmp\"\nPACKETDIR \"" + d + "/out\"\nAKA 21:1/1\nDOMAIN \"FidoNet\"\n"
+                       "NODE 21:1/100 \"\" \"Secret\"\n"
+                       "NETMAIL \"NETMAIL\" 21:1/1 MSG \"" + d + "/netmail\"\n"
+                       "AREA \"BAD\" 21:1/1 MSG \"" + d + "/bad\"\n"
+                       "AREA \"TOLVAN.NET\" 21:1/1 MSG \"" + d + "/echo\"\nEXPORT 21:1/100\n");
+  }
+  // The only stored message of an area folder (crashmail keeps 1.msg for the high-water
+  // mark): FTS-0001's 190-byte header, then the text.
+  struct Stored {
+    std::string from, to, subject, text;
+  };
+  std::optional<Stored> OnlyMessage(const std::string& folder) const {
+    std::vector<std::string> files = tolvan::ListFiles(dir.path() + "/" + folder);
+    if (files.size() != 1) return std::nullopt;
+    auto bytes = tolvan::TryReadFile(dir.path() + "/" + folder + "/" + files[0]);
+    if (!bytes || bytes->size() < 190) return std::nullopt;
+    auto field = [&](size_t at, size_t size) {
+      std::string f = bytes->substr(at, size);
+      return f.substr(0, f.find('\0'));
+    };
+    std::string text = bytes->substr(190);
+    return Stored{field(0, 36), field(36, 36), field(72, 72), text.substr(0, text.find('\0'))};
+  }
+  TempDir dir;
+};
+
+// Our packets against another tosser both ways: crashmail stores what we scan out, and we
+// store what its crashwrite makes.
+TEST(FtnPeers, CrashmailTossesOurPacketAndWeTossItsOwn) {
+  if (!tolvan::FileExists("/usr/bin/crashmail") || !tolvan::FileExists("/usr/bin/crashwrite"))
+    GTEST_SKIP() << "crashmail is not installed (scripts/install-deps.sh)";
+  FtnBoard a(kLeaf, kHub);
+  CrashmailHub hub;
+  a.Scan();
+  a.Post("Ann Author", "Hello Net", "|2Hi |6from the leaf board.");
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.sent, 1);
+  std::filesystem::copy_file(sent.packetPath, hub.dir.path() + "/in/0000abcd.pkt");
+  tolvan::test::ProgramRun toss =
+      tolvan::test::RunToEnd({"/usr/bin/crashmail", "SETTINGS", hub.dir.path() + "/prefs", "TOSS"});
+  ASSERT_EQ(toss.status, 0) << toss.output;
+  auto stored = hub.OnlyMessage("echo");
+  ASSERT_TRUE(stored) << [&] {
+    std::string names;
+    for (const std::string& f : tolvan::ListFiles(hub.dir.path() + "/echo")) names += f + " ";
+    return names;
+  }();
+  EXPECT_EQ(stored->from, "Ann Author");
+  EXPECT_EQ(stored->to, "All");
+  EXPECT_EQ(stored->subject, "Hello Net");
+  EXPECT_NE(stored->text.find("Hi from the leaf board."), std::string::npos) << stored->text;
+  EXPECT_NE(stored->text.find(" * Origin: Tolvan Demo BBS (21:1/100)"), std::string::npos)
+      << stored->text;
+  EXPECT_TRUE(tolvan::ListFiles(hub.dir.path() + "/bad").empty()) << "crashmail refused our message";
+
+  hub.dir.Write("text.txt", "Greetings from a hub that runs another tosser.\n");
+  tolvan::test::ProgramRun write = tolvan::test::RunToEnd(
+      {"/usr/bin/crashwrite", "DIR", hub.dir.path() + "/write", "FROMNAME", "Hub Sysop",
+       "FROMADDR", "21:1/1", "TONAME", "All", "SUBJECT", "From The Hub", "AREA", "TOLVAN.NET",
+       "ORIGIN", "The Hub", "TEXT", hub.dir.path() + "/text.txt", "PKTFROMADDR", "21:1/1",
+       "PKTTOADDR", "21:1/100", "PASSWORD", "Secret"});
+  ASSERT_EQ(write.status, 0) << write.output;
+  std::vector<std::string> written = tolvan::ListFiles(hub.dir.path() + "/write");
+  ASSERT_EQ(written.size(), 1u);
+  tolvan::MakeDirectories(a.config.inbound);
+  std::filesystem::copy_file(hub.dir.path() + "/write/" + written[0],
+                             a.config.inbound + "/" + written[0]);
+  EXPECT_EQ(a.Toss().stored, 1) << tolvan::ReadFile(a.dir.path() + "/ftn.log");
+  const std::vector<tolvan::MessageRecord> messages = a.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().from, "Hub Sysop");
+  EXPECT_EQ(messages.back().title, "From The Hub");
+  EXPECT_NE(messages.back().text.find("Greetings from a hub that runs another tosser."),
+            std::string::npos)
+      << messages.back().text;
 }
 
 }  // namespace
