@@ -3,7 +3,7 @@
 #include <optional>
 #include <sstream>
 
-#include "doors/door_config.h"
+#include "config/door_config.h"
 #include "doors/dos_door.h"
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
