@@ -6,6 +6,9 @@
 
 #include "admin/admin_board.h"
 #include "admin/admin_error.h"
+#include "data/locked_accounts.h"
+#include "data/user_files.h"
+#include "platform/files.h"
 #include "platform/utf8_text.h"
 #include "webadmin/form_fields.h"
 #include "webadmin/html.h"
@@ -111,6 +114,21 @@ Page LogOnPage(const Session& session) {
   return {"Sysop log-on", PostForm("/login", session.token, form, "logon")};
 }
 
+// A session lasts only while its account is the sysop's: a lowered level, a lock or a
+// deleted record ends it at the next request.
+bool StillSysop(const std::string& home, const Session& session) {
+  try {
+    admin::AdminBoard board(home);
+    const std::optional<tolvan::UserRecord> record =
+        tolvan::ReadUserRecord(board.Files(), session.userNumber);
+    return record && record->userName == session.userName &&
+           tolvan::ParseWholeNumber(record->securityLevel) >= kSysopLevel &&
+           !tolvan::AccountLocked(board.Files(), session.userNumber);
+  } catch (const admin::AdminError&) {
+    return false;
+  }
+}
+
 std::string Taken(std::string& text) {
   std::string taken;
   taken.swap(text);
@@ -144,6 +162,10 @@ std::vector<std::string> WebAdmin::ChangePaths() {
 
 WebResponse WebAdmin::Handle(const WebRequest& request) {
   Session* session = sessions_.Find(CookieValue(request.cookies, kSessionCookie), nowMs_());
+  if (session && session->userNumber && !StillSysop(home_, *session)) {
+    sessions_.End(session->id);
+    session = nullptr;
+  }
   WebResponse response;
   if (request.method == "GET" || request.method == "HEAD")
     response = HandleGet(request, session);
