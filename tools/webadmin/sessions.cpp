@@ -24,10 +24,15 @@ bool SameSecret(const std::string& a, const std::string& b) {
 
 Session& SessionStore::Start(int64_t nowMs) {
   DropExpired(nowMs);
+  // Log-on pages anybody opened go first, the oldest of them; a sysop's session only when
+  // there are no others.
   while (sessions_.size() >= kMostSessions) {
     auto oldest = sessions_.begin();
-    for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
-      if (it->second.lastUsedMs < oldest->second.lastUsedMs) oldest = it;
+    for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+      const bool loggedOn = it->second.userNumber != 0, oldestLoggedOn = oldest->second.userNumber != 0;
+      if (loggedOn != oldestLoggedOn ? oldestLoggedOn : it->second.lastUsedMs < oldest->second.lastUsedMs)
+        oldest = it;
+    }
     sessions_.erase(oldest);
   }
   Session session;

@@ -23,7 +23,7 @@ struct Session {
 // An idle session ends after this long, any session after kLongestSessionMs.
 inline constexpr int64_t kIdleSessionMs = 30 * 60 * 1000;
 inline constexpr int64_t kLongestSessionMs = 12 * 60 * 60 * 1000;
-// The most sessions kept; the oldest goes first (log-on pages opened by anybody).
+// The most sessions kept; past it, log-on pages opened by anybody go first.
 inline constexpr size_t kMostSessions = 256;
 
 // Random bytes as hex, from libsodium.
