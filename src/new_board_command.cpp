@@ -17,6 +17,7 @@
 #include "platform/letter_case.h"
 #include "platform/new_board.h"
 #include "platform/terminal_prompt.h"
+#include "platform/utf8_text.h"
 
 namespace tolvan {
 
@@ -71,9 +72,11 @@ int MakeSysopAccount(const std::string& dir, const Answers& a) {
 
 Answers Ask(const CommandLine& cl) {
   Answers a;
-  a.identity.bbsName = OptionOrAnswer(cl.newBoardName, "The board's name: ");
+  // Names come in UTF-8 from the terminal; the board keeps CP437.
+  a.identity.bbsName = Utf8ToCp437(OptionOrAnswer(cl.newBoardName, "The board's name: "));
   if (a.identity.bbsName.empty()) a.identity.bbsName = DefaultBoardName();
-  a.identity.sysopName = ProperCase(OptionOrAnswer(cl.newBoardSysop, "The sysop's name: "));
+  a.identity.sysopName =
+      ProperCase(Utf8ToCp437(OptionOrAnswer(cl.newBoardSysop, "The sysop's name: ")));
   if (a.identity.sysopName.empty())
     a.identity.sysopName = "Sysop";
   else

@@ -1,4 +1,6 @@
 // tolvan-admin: the sysop's command line for a board's users, bases, file areas and nodes.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -6,10 +8,12 @@
 #include <vector>
 
 #include "admin/add_file.h"
+#include "admin/add_user.h"
 #include "admin/admin_args.h"
 #include "admin/admin_board.h"
 #include "admin/admin_error.h"
 #include "admin/board_commands.h"
+#include "admin/setup_command.h"
 #include "admin/user_commands.h"
 
 namespace {
@@ -35,12 +39,17 @@ void Run(const AdminArgs& args) {
   if (c == "areas") return NoOperands(args), ListAreas(board, out);
   if (c == "add-file") return AddFile(board, args, out);
   if (c == "online") return NoOperands(args), ListOnline(board, out);
+  if (c == "add-user") return AddUser(board, args, out);
+  if (c == "setup") return SetUpBoard(board, args, out);
   Fail("unknown command " + c, kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The records it makes hold password hashes: the board's account alone reads them, as the
+  // nodes' own files.
+  ::umask(077);
   try {
     const AdminArgs args = ParseAdminArgs(std::vector<std::string>(argv + 1, argv + argc));
     if (args.help) {
