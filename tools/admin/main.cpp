@@ -12,7 +12,9 @@
 #include "admin/admin_args.h"
 #include "admin/admin_board.h"
 #include "admin/admin_error.h"
+#include "admin/board_backup.h"
 #include "admin/board_commands.h"
+#include "admin/board_restore.h"
 #include "admin/setup_command.h"
 #include "admin/user_commands.h"
 
@@ -26,6 +28,8 @@ void NoOperands(const AdminArgs& args) {
 
 void Run(const AdminArgs& args) {
   const std::string& c = args.command;
+  // The folder restore fills is no board yet.
+  if (c == "restore") return RestoreBoard(args, std::cout);
   AdminBoard board(args.home);
   std::ostream& out = std::cout;
   if (c == "users") return NoOperands(args), ListUsers(board, out);
@@ -41,6 +45,7 @@ void Run(const AdminArgs& args) {
   if (c == "online") return NoOperands(args), ListOnline(board, out);
   if (c == "add-user") return AddUser(board, args, out);
   if (c == "setup") return SetUpBoard(board, args, out);
+  if (c == "backup") return BackUpBoard(board, args, out);
   Fail("unknown command " + c, kUsage);
 }
 
