@@ -12,7 +12,7 @@
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/telnet_codec.h"
+#include "lines/telnet_codec.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "data/base_view.h"
 #include "data/base_list.h"
 #include "data/post_message.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {

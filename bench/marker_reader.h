@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "loopback.h"
-#include "platform/telnet_codec.h"
+#include "lines/telnet_codec.h"
 
 namespace tolvan::bench {
 

@@ -8,7 +8,7 @@
 
 #include "harness/test_node.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/zip_files.h"
 #include "timing.h"

@@ -17,7 +17,7 @@
 #include "harness/ssh_caller.h"
 #include "harness/test_board.h"
 #include "loopback.h"
-#include "platform/telnet_codec.h"
+#include "lines/telnet_codec.h"
 #include "timing.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
 #include "data/password.h"
 

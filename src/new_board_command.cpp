@@ -12,12 +12,12 @@
 #include "data/user_files.h"
 #include "data/user_numbers.h"
 #include "io/output.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/hidden_line.h"
-#include "platform/letter_case.h"
-#include "platform/new_board.h"
-#include "platform/terminal_prompt.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "console/hidden_line.h"
+#include "text/letter_case.h"
+#include "data/new_board.h"
+#include "console/terminal_prompt.h"
 #include "data/password.h"
 
 namespace tolvan {

@@ -4,7 +4,7 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan {
 

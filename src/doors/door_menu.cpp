@@ -10,9 +10,9 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "data/password.h"
-#include "platform/slot_lock.h"
+#include "os/slot_lock.h"
 #include "users/hash_turns.h"
 
 namespace tolvan {

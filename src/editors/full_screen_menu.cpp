@@ -2,7 +2,7 @@
 #include "editors/full_screen_screen.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/message_store.h"
+#include "data/post_message.h"
 
 namespace tolvan {
 

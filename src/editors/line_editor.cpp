@@ -5,7 +5,7 @@
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan {
 

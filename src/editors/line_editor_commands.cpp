@@ -4,7 +4,7 @@
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "messages/message_store.h"
+#include "data/post_message.h"
 
 namespace tolvan {
 

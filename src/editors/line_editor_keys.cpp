@@ -6,7 +6,7 @@
 #include "io/local_screen.h"
 #include "io/output.h"
 #include "io/sysop_keys.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "io/input.h"
-#include "platform/keyboard_wait.h"
+#include "console/keyboard_wait.h"
 
 namespace tolvan {
 

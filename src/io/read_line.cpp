@@ -4,7 +4,7 @@
 #include "io/output.h"
 #include "io/status_bar.h"
 #include "io/sysop_keys.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 
 #include "io/input.h"
 #include "io/status_bar.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan {
 

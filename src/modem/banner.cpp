@@ -4,8 +4,8 @@
 #include "io/output.h"
 #include "modem/answer.h"
 #include "modem/charset_detect.h"
-#include "platform/console.h"
-#include "platform/speaker.h"
+#include "console/console.h"
+#include "console/speaker.h"
 
 namespace tolvan {
 

@@ -10,7 +10,7 @@
 #include "modem/chat_status.h"
 #include "modem/console_menu.h"
 #include "modem/console_screen.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/node_log_view.h"
 
 namespace tolvan {

@@ -2,7 +2,7 @@
 
 #include "io/input.h"
 #include "io/key_poll.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/local_input.h"
 
 namespace tolvan {

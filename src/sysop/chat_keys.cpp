@@ -2,7 +2,7 @@
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/chat_session.h"
 #include "sysop/shell.h"
 

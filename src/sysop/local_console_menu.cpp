@@ -4,8 +4,8 @@
 
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/console.h"
-#include "platform/programs.h"
+#include "console/console.h"
+#include "lines/programs.h"
 #include "sysop/chat.h"
 #include "sysop/local_draw.h"
 #include "sysop/local_input.h"

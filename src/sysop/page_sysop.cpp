@@ -4,8 +4,8 @@
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "platform/programs.h"
-#include "platform/speaker.h"
+#include "lines/programs.h"
+#include "console/speaker.h"
 #include "sysop/chat.h"
 
 namespace tolvan {

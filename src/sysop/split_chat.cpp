@@ -2,7 +2,7 @@
 // 13-22, with special text 11 as the divider on row 12. A half that fills up is cleared and
 // starts again at its top.
 #include "io/output.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/chat_session.h"
 
 namespace tolvan {

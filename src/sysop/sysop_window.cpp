@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "io/output.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "console/console.h"
+#include "os/files.h"
 #include "sysop/local_draw.h"
 #include "sysop/local_input.h"
 #include "sysop/user_editor.h"

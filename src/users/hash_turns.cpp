@@ -6,7 +6,7 @@
 
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/slot_lock.h"
+#include "os/slot_lock.h"
 #include "data/password.h"
 
 namespace tolvan {

@@ -8,7 +8,7 @@
 
 #include "doors/line_handover.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "data/password.h"
 
 namespace tolvan::test {

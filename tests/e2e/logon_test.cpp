@@ -13,7 +13,7 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/slot_lock.h"
+#include "os/slot_lock.h"
 #include "data/password.h"
 
 namespace tolvan::test {

@@ -15,7 +15,7 @@
 #include "harness/tmux_driver.h"
 #include "data/mail_record.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "qwk/packet_writer.h"
 #include "qwk/qwk_fields.h"
 #include "qwk/zip_files.h"

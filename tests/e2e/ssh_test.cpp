@@ -12,7 +12,7 @@
 #include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/tmux_driver.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {

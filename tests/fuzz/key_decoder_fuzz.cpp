@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "platform/key_decoder.h"
+#include "console/key_decoder.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "harness/test_node.h"
-#include "lines/line_broker.h"
-#include "platform/files.h"
-#include "platform/line.h"
-#include "platform/socket_util.h"
+#include "broker/line_broker.h"
+#include "os/files.h"
+#include "lines/line.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 

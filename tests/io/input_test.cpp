@@ -4,7 +4,7 @@
 
 #include "harness/test_node.h"
 #include "io/output.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/new_user.h"
 #include "data/password.h"
 #include "users/time_limit.h"

@@ -2,7 +2,7 @@
 
 #include "modem/wait_for_call.h"
 #include "modem_bench.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan::test {
 namespace {

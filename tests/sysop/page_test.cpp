@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "mail/send_mail.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/page_sysop.h"
 #include "sysop/sysop_bench.h"
 

@@ -18,8 +18,8 @@
 #include "data/password.h"
 #include "data/user_files.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
-#include "platform/utf8_text.h"
+#include "os/files.h"
+#include "text/utf8_text.h"
 
 namespace admin {
 namespace {

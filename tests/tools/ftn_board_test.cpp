@@ -18,7 +18,7 @@
 #include "data/mail_record.h"
 #include "data/base_files.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 namespace {

@@ -5,7 +5,7 @@
 #include "harness/test_node.h"
 #include "data/mail_record.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/packet_writer.h"
 #include "qwk/qwk_fields.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "harness/test_node.h"
-#include "platform/slot_lock.h"
+#include "os/slot_lock.h"
 #include "data/password.h"
 
 namespace tolvan::test {

@@ -7,7 +7,7 @@
 #include "harness/test_node.h"
 #include "logon/logon.h"
 #include "node/dispatcher.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/application_questions.h"
 #include "users/info_editor.h"
 #include "data/password.h"

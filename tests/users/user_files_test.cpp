@@ -10,7 +10,7 @@
 
 #include "data/status_file.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "data/password.h"
 
 namespace tolvan::test {

@@ -12,7 +12,7 @@
 #include "data/base_files.h"
 #include "data/base_list.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 

@@ -12,9 +12,9 @@
 #include "data/mailbox.h"
 #include "data/post_message.h"
 #include "data/user_files.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
-#include "platform/programs.h"
+#include "os/files.h"
+#include "text/letter_case.h"
+#include "lines/programs.h"
 
 namespace ftn {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 #include "data/user_files.h"
 
 namespace tolvan::qwk {
