@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "loopback.h"
 #include "lines/telnet_codec.h"
+#include "loopback.h"
 
 namespace tolvan::bench {
 

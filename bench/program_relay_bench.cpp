@@ -16,8 +16,8 @@
 
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
-#include "text/ansi_interpreter.h"
 #include "lines/programs.h"
+#include "text/ansi_interpreter.h"
 #include "text/screen_model.h"
 
 namespace {

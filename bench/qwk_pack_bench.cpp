@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "harness/test_node.h"
 #include "data/message_record.h"
+#include "harness/test_node.h"
 #include "os/files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/zip_files.h"

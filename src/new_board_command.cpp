@@ -9,16 +9,16 @@
 #include "config/board_files.h"
 #include "config/config.h"
 #include "config/settings.h"
+#include "console/hidden_line.h"
+#include "console/terminal_prompt.h"
+#include "data/new_board.h"
+#include "data/password.h"
 #include "data/user_files.h"
 #include "data/user_numbers.h"
 #include "io/output.h"
 #include "os/clock.h"
 #include "os/files.h"
-#include "console/hidden_line.h"
 #include "text/letter_case.h"
-#include "data/new_board.h"
-#include "console/terminal_prompt.h"
-#include "data/password.h"
 
 namespace tolvan {
 

@@ -9,8 +9,8 @@
 #include <clocale>
 #include <cstring>
 
-#include "text/cp437.h"
 #include "console/key_decoder.h"
+#include "text/cp437.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The local speaker: a tone is a timed pause plus the terminal bell.
-#include "os/clock.h"
 #include "console/console.h"
+#include "os/clock.h"
 
 namespace tolvan {
 

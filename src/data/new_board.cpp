@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "lines/programs.h"
 #include "os/failure.h"
 #include "os/files.h"
 #include "text/letter_case.h"
-#include "lines/programs.h"
 
 namespace fs = std::filesystem;
 

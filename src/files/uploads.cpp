@@ -12,10 +12,10 @@
 #include "files/transfers.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "lines/programs.h"
 #include "os/contained_file.h"
 #include "os/files.h"
 #include "text/letter_case.h"
-#include "lines/programs.h"
 
 namespace tolvan {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "io/input.h"
 #include "console/keyboard_wait.h"
+#include "io/input.h"
 
 namespace tolvan {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "os/clock.h"
 #include "lines/line.h"
+#include "os/clock.h"
 
 namespace tolvan {
 

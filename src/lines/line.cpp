@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "lines/serial_line.h"
-#include "os/socket_util.h"
 #include "lines/ssh_link.h"
-#include "lines/web_link.h"
 #include "lines/virtual_modem.h"
+#include "lines/web_link.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
-#include "os/child_process.h"
 #include "lines/line.h"
+#include "os/child_process.h"
 #include "os/program_watch.h"
 
 namespace tolvan {

@@ -16,10 +16,10 @@
 #include <system_error>
 #include <utility>
 
-#include "os/child_process.h"
-#include "os/files.h"
 #include "lines/loopback_peer.h"
 #include "lines/program_relay.h"
+#include "os/child_process.h"
+#include "os/files.h"
 #include "os/socket_util.h"
 
 extern char** environ;

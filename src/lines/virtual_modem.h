@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "lines/line.h"
 #include "lines/broker_link.h"
+#include "lines/line.h"
 #include "lines/link_protocol.h"
-#include "os/socket_util.h"
 #include "lines/telnet_codec.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 

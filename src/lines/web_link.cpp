@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "os/failure.h"
 #include "lines/http_request.h"
 #include "lines/programs.h"
-#include "os/socket_util.h"
 #include "lines/web_page.h"
+#include "os/failure.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 

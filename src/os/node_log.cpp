@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "text/cp437.h"
 #include "os/failure.h"
+#include "text/cp437.h"
 #include "text/log_text.h"
 
 namespace tolvan {

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "console/console.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "console/console.h"
 #include "lines/programs.h"
 #include "sysop/chat.h"
 #include "sysop/local_draw.h"

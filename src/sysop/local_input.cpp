@@ -1,8 +1,8 @@
 #include "sysop/local_input.h"
 
-#include "io/key_poll.h"
 #include "console/console.h"
 #include "console/keyboard_wait.h"
+#include "io/key_poll.h"
 
 namespace tolvan {
 

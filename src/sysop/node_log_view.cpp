@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "io/daily_event.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "console/console.h"
 #include "os/files.h"
 #include "text/log_text.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "io/output.h"
 #include "console/console.h"
+#include "io/output.h"
 #include "os/files.h"
 #include "sysop/local_draw.h"
 #include "sysop/local_input.h"

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "harness/tmux_driver.h"
-#include "text/ansi_interpreter.h"
 #include "console/curses_console.h"
 #include "console/key_decoder.h"
+#include "harness/tmux_driver.h"
+#include "text/ansi_interpreter.h"
 
 namespace tolvan::test {
 namespace {

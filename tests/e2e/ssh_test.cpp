@@ -8,8 +8,8 @@
 
 #include "harness/e2e_flows.h"
 #include "harness/free_port.h"
-#include "harness/ssh_caller.h"
 #include "harness/run_program.h"
+#include "harness/ssh_caller.h"
 #include "harness/test_board.h"
 #include "harness/tmux_driver.h"
 #include "os/socket_util.h"

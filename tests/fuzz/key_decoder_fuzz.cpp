@@ -2,8 +2,8 @@
 // comes out as at most one byte.
 #include <cstring>
 
-#include "fuzz_input.h"
 #include "console/key_decoder.h"
+#include "fuzz_input.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "harness/test_node.h"
 #include "broker/line_broker.h"
-#include "os/files.h"
+#include "harness/test_node.h"
 #include "lines/line.h"
+#include "os/files.h"
 #include "os/socket_util.h"
 
 namespace tolvan::test {

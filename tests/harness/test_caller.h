@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lines/telnet_codec.h"
 #include "text/ansi_interpreter.h"
 #include "text/screen_model.h"
-#include "lines/telnet_codec.h"
 #include "text/utf8_text.h"
 
 namespace tolvan::test {

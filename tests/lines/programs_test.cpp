@@ -21,9 +21,9 @@
 #include "harness/run_program.h"
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
+#include "lines/serial_line.h"
 #include "os/failure.h"
 #include "os/files.h"
-#include "lines/serial_line.h"
 #include "os/socket_util.h"
 
 namespace tolvan::test {

@@ -11,10 +11,10 @@
 #include <string>
 #include <system_error>
 
-#include "os/failure.h"
 #include "lines/line.h"
-#include "os/socket_util.h"
 #include "lines/virtual_modem.h"
+#include "os/failure.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {

@@ -21,11 +21,11 @@
 #include "harness/in_process_broker.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
+#include "lines/programs.h"
+#include "lines/telnet_codec.h"
 #include "os/failure.h"
 #include "os/files.h"
-#include "lines/programs.h"
 #include "os/socket_util.h"
-#include "lines/telnet_codec.h"
 
 namespace tolvan::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <regex>
 #include <stdexcept>
 
+#include "console/speaker.h"
 #include "harness/fake_clock.h"
 #include "harness/fake_console.h"
-#include "console/speaker.h"
 
 namespace tolvan::test {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "harness/test_node.h"
-#include "text/ansi_interpreter.h"
 #include "os/files.h"
+#include "text/ansi_interpreter.h"
 #include "text/screen_model.h"
 
 namespace tolvan::test {

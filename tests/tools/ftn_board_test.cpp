@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/base_files.h"
+#include "data/base_list.h"
+#include "data/mail_record.h"
+#include "data/message_record.h"
 #include "ftn/board.h"
 #include "ftn/checksum.h"
 #include "ftn/dupe_file.h"
@@ -14,10 +18,6 @@
 #include "ftn/toss.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
-#include "data/base_list.h"
-#include "data/mail_record.h"
-#include "data/base_files.h"
-#include "data/message_record.h"
 #include "os/files.h"
 
 namespace ftn {

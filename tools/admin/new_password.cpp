@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "admin/admin_error.h"
-#include "os/files.h"
 #include "console/hidden_line.h"
+#include "os/files.h"
 #include "text/letter_case.h"
 
 namespace admin {

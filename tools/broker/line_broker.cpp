@@ -15,14 +15,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "data/logon_failures.h"
 #include "lines/call_handover.h"
 #include "lines/caller_addresses.h"
-#include "os/failure.h"
 #include "lines/http_request.h"
-#include "data/logon_failures.h"
-#include "os/socket_util.h"
 #include "lines/ssh_link.h"
 #include "lines/web_page.h"
+#include "os/failure.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <system_error>
 
-#include "config/settings.h"
 #include "broker/line_broker.h"
-#include "lines/call_handover.h"
+#include "config/settings.h"
 #include "data/logon_failures.h"
+#include "lines/call_handover.h"
 #include "lines/ssh_link.h"
 #include "lines/web_link.h"
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/user_files.h"
 #include "os/files.h"
 #include "text/letter_case.h"
-#include "data/user_files.h"
 
 namespace tolvan::qwk {
 

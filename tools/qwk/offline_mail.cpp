@@ -8,8 +8,8 @@
 #include "data/user_files.h"
 #include "messages/message_store.h"
 #include "os/files.h"
-#include "text/letter_case.h"
 #include "qwk/qwk_fields.h"
+#include "text/letter_case.h"
 
 namespace tolvan::qwk {
 
