@@ -9,15 +9,15 @@
 #include "config/board_files.h"
 #include "config/config.h"
 #include "config/settings.h"
+#include "console/hidden_line.h"
+#include "console/terminal_prompt.h"
 #include "data/board_names.h"
 #include "data/new_account.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/hidden_line.h"
-#include "platform/letter_case.h"
-#include "platform/new_board.h"
-#include "platform/terminal_prompt.h"
-#include "platform/utf8_text.h"
+#include "data/new_board.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "text/letter_case.h"
+#include "text/utf8_text.h"
 
 namespace tolvan {
 

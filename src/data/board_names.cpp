@@ -10,8 +10,8 @@
 #include "data/file_list.h"
 #include "data/new_account.h"
 #include "data/own_texts.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/new_board.h"
+#include "data/new_board.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 #include "data/password.h"
 #include "data/user_files.h"
 #include "data/user_numbers.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #include "data/own_texts.h"
 
-#include "platform/letter_case.h"
-#include "platform/new_board.h"
+#include "data/new_board.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "node/node.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -10,7 +10,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace fs = std::filesystem;
 

@@ -22,8 +22,8 @@
 #include "data/user_accounts.h"
 #include "data/user_files.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
-#include "platform/utf8_text.h"
+#include "os/files.h"
+#include "text/utf8_text.h"
 
 namespace admin {
 namespace {

@@ -5,7 +5,7 @@
 #include "admin/new_password.h"
 #include "admin/user_commands.h"
 #include "data/new_account.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace admin {
 

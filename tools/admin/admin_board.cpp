@@ -10,7 +10,7 @@
 #include "admin/admin_error.h"
 #include "config/config.h"
 #include "config/settings.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace admin {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/board_files.h"
-#include "platform/clock.h"
+#include "os/clock.h"
 
 namespace admin {
 

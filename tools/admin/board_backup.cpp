@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "admin/admin_error.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 #include "admin/admin_error.h"
 #include "admin/board_text.h"
 #include "admin/new_password.h"
+#include "console/terminal_prompt.h"
 #include "data/board_names.h"
 #include "data/new_account.h"
+#include "data/new_board.h"
 #include "data/user_files.h"
-#include "platform/new_board.h"
-#include "platform/terminal_prompt.h"
 
 namespace admin {
 
