@@ -83,26 +83,6 @@ void NewPasswords(const fs::path& file, const std::string& systemPassword) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// The value of each `key = value` line named; other lines as they are.
-void SetSettings(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& values) {
-  std::vector<std::string> lines = FileLines(file);
-  for (const auto& [key, value] : values) {
-    if (value.empty()) continue;
-    bool found = false;
-    for (std::string& line : lines) {
-      const size_t eq = line.find('=');
-      if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-      std::string name = line.substr(0, eq);
-      name.erase(name.find_last_not_of(' ') + 1);
-      if (name != key) continue;
-      line = key + " = " + value;
-      found = true;
-    }
-    if (!found) lines.push_back(key + " = " + value);
-  }
-  WriteFileAtomic(file.string(), CrLfLines(lines));
-}
-
 }  // namespace
 
 std::string RandomPassword(int length) {
@@ -117,7 +97,7 @@ std::string RandomPassword(int length) {
   return password;
 }
 
-std::vector<std::string> MakeBoardOwn(const std::string& dir, const BoardIdentity& identity) {
+std::vector<std::string> MakeBoardOwn(const std::string& dir) {
   std::vector<std::string> changed;
   const std::string systemPassword = RandomPassword(12);
   try {
@@ -125,8 +105,6 @@ std::vector<std::string> MakeBoardOwn(const std::string& dir, const BoardIdentit
       NewPasswords(file, systemPassword);
       changed.push_back(file.filename().string());
     }
-    SetSettings(fs::path(dir) / "system.cnf",
-                {{"bbsName", identity.bbsName}, {"sysopName", identity.sysopName}});
     fs::permissions(dir, fs::perms::owner_all);
   } catch (const fs::filesystem_error& e) {
     throw std::runtime_error("cannot finish the board in '" + dir + "': " + e.code().message());

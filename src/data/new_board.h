@@ -16,16 +16,16 @@ std::string FindBoardTemplate(const std::string& fallback);
 // was copied is removed again).
 void MakeNewBoard(const std::string& templateDir, const std::string& dir);
 
-// What makes a copied board the sysop's own; empty names keep the template's.
+// The names that make a copied board the sysop's own.
 struct BoardIdentity {
   std::string bbsName;
   std::string sysopName;
 };
 
 // Gives every node file of the board one new random system password (line 5) and a closed
-// shell (line 7 empty), writes the names into system.cnf and makes the folder private
-// (0700). Returns the node files changed. Throws std::runtime_error with a message.
-std::vector<std::string> MakeBoardOwn(const std::string& dir, const BoardIdentity& identity);
+// shell (line 7 empty) and makes the folder private (0700). Returns the node files changed.
+// Throws std::runtime_error with a message.
+std::vector<std::string> MakeBoardOwn(const std::string& dir);
 
 // A password of `length` capitals and digits (typed answers are turned to capitals).
 std::string RandomPassword(int length);

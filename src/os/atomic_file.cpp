@@ -61,10 +61,20 @@ void SyncDirectory(const std::string& path) {
   ThrowErrno("Cannot write " + path);
 }
 
+// A file that root rewrites for another account (tolvan-admin setup on a packaged board)
+// stays that account's; for anyone else this keeps what they may keep and ignores the rest.
+void KeepOwner(int fd, const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+}
+
 void ReplaceFile(const std::string& path, std::string_view contents, mode_t mode) {
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) ThrowErrno("Cannot write " + path);
+  KeepOwner(fd, path);
   size_t written = 0;
   if (::fchmod(fd, mode) != 0 || !WriteAll(fd, contents, written) || ::fsync(fd) != 0) {
     FailTemp(fd, temp, path);
