@@ -4,7 +4,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -5,8 +5,8 @@
 
 #include "data/data_lines.h"
 #include "data/message_record.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

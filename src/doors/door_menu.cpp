@@ -4,15 +4,15 @@
 #include <sstream>
 
 #include "config/door_config.h"
+#include "data/password.h"
 #include "doors/dos_door.h"
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
-#include "data/password.h"
-#include "platform/slot_lock.h"
+#include "os/files.h"
+#include "os/slot_lock.h"
 #include "users/hash_turns.h"
 
 namespace tolvan {

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "doors/drop_files.h"
-#include "platform/files.h"
-#include "platform/socket_util.h"
+#include "os/files.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 #include "io/input.h"
 #include "io/modem_line.h"
 #include "io/output.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 #include "users/time_limit.h"
 
 namespace tolvan {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "console/keyboard_wait.h"
 #include "io/input.h"
 #include "node/node_files.h"
-#include "platform/keyboard_wait.h"
 
 namespace tolvan {
 

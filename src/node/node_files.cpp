@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

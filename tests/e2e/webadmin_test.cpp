@@ -14,7 +14,7 @@
 #include "harness/message_flows.h"
 #include "harness/ssh_caller.h"
 #include "harness/test_board.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "config/settings.h"
 #include "fuzz_input.h"
-#include "platform/files.h"
-#include "platform/http_request.h"
+#include "lines/http_request.h"
+#include "os/files.h"
 #include "webadmin/form_fields.h"
 #include "webadmin/web_admin.h"
 

@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "data/base_list.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "webadmin/form_fields.h"
 #include "webadmin/web_admin.h"
 

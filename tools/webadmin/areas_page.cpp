@@ -6,7 +6,7 @@
 #include "admin/board_text.h"
 #include "data/file_areas.h"
 #include "data/file_list.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "webadmin/board_values.h"
 #include "webadmin/html.h"
 #include "webadmin/pages.h"

@@ -4,7 +4,7 @@
 #include "admin/board_text.h"
 #include "data/base_files.h"
 #include "data/base_list.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "webadmin/board_values.h"
 #include "webadmin/html.h"
 #include "webadmin/pages.h"

@@ -4,7 +4,7 @@
 
 #include "admin/admin_error.h"
 #include "admin/board_text.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace webadmin {
 

@@ -10,9 +10,9 @@
 #include "admin/board_text.h"
 #include "data/file_areas.h"
 #include "data/file_list.h"
-#include "platform/contained_file.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/contained_file.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 #include "webadmin/html.h"
 #include "webadmin/pages.h"
 

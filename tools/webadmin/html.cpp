@@ -1,6 +1,6 @@
 #include "webadmin/html.h"
 
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace webadmin {
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "admin/admin_error.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace webadmin {
 

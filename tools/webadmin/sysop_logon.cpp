@@ -5,12 +5,12 @@
 #include "admin/accounts.h"
 #include "admin/admin_error.h"
 #include "data/locked_accounts.h"
+#include "data/logon_failures.h"
 #include "data/password.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
-#include "platform/log_text.h"
-#include "platform/logon_failures.h"
-#include "platform/utf8_text.h"
+#include "os/files.h"
+#include "text/letter_case.h"
+#include "text/log_text.h"
+#include "text/utf8_text.h"
 #include "webadmin/sessions.h"
 
 namespace webadmin {
