@@ -51,6 +51,13 @@ if [ -d "$root/tools/admin" ]; then
 ./usr/bin/tolvan-admin"
 fi
 
+if [ -d "$root/tools/webadmin" ]; then
+  files="$files
+./usr/bin/tolvan-webadmin
+./usr/lib/systemd/system/tolvan-webadmin.service"
+  needs="$needs libcpp-httplib"
+fi
+
 fail=0
 list=$(dpkg-deb -c "$deb")
 names=$(printf '%s\n' "$list" | awk '{print $6}')
@@ -60,7 +67,7 @@ for f in $files; do
     fail=1
   fi
 done
-for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/bin/tolvan-admin ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn); do
+for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/bin/tolvan-admin ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn) $([ -d "$root/tools/webadmin" ] && echo ./usr/bin/tolvan-webadmin); do
   if ! printf '%s\n' "$list" | awk -v f="$exe" '$6 == f {print $1}' | grep -q '^-rwx'; then
     echo "check-package: $exe is not executable" >&2
     fail=1

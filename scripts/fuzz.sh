@@ -40,6 +40,11 @@ seed() {
     http_request)
       printf 'GET /ws HTTP/1.1\r\nHost: bbs:8080\r\nOrigin: http://bbs:8080\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\377https://proxy.example' >"$dir/upgrade"
       printf 'GET /index.html?x=1 HTTP/1.0\r\nHost: bbs\r\n' >"$dir/page" ;;
+    webadmin_request)
+      printf 'POST /user/level HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\ncsrf=@T&n=1&level=50&force=1' >"$dir/level"
+      printf 'POST /bases/add HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\ncsrf=@T&name=%%3Cb%%3EX&stem=x&level=1&max=9&origin=No' >"$dir/base"
+      printf 'GET /users?q=%%3Cscript HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\n' >"$dir/users"
+      printf 'POST /settings HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\ncsrf=@T&k_pollMs=5' >"$dir/settings" ;;
     ftn_packet)
       # A packet of one echomail message: the 58-byte header, the message, the end mark.
       python3 -c 'import struct,sys

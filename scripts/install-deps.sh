@@ -20,6 +20,8 @@ packages="$packages dosbox nasm"
 # Offline mail (tools/qwk): libzip for the packets; MultiMail, a real offline reader, for its
 # end-to-end test.
 packages="$packages libzip-dev multimail"
+# The sysop's web page (tools/webadmin) is served with cpp-httplib.
+packages="$packages libcpp-httplib-dev"
 # Echomail: binkd carries tolvan-ftn's packets (the two-board test runs two of them), and
 # crashmail, another tosser, reads what tolvan-ftn writes and writes what it reads.
 packages="$packages binkd crashmail"

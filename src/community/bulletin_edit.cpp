@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 #include "community/bulletins.h"
 #include "io/input.h"
 #include "io/output.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 #include "community/bulletins.h"
 #include "io/display.h"
 #include "io/input.h"

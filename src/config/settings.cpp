@@ -87,6 +87,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"qwkMaxMessages", [&](auto& v) { SetNumber(s.qwkMaxMessages, v); }},
       {"outputGatherBytes", [&](auto& v) { SetNumber(s.outputGatherBytes, v); }},
       {"outputGatherMs", [&](auto& v) { SetNumber(s.outputGatherMs, v); }},
+      {"webAdminAddress", [&](auto& v) { s.webAdminAddress = v; }},
   };
   if (IsPortName(key)) {
     s.portMap[ToUpper(key)] = value;
@@ -103,6 +104,32 @@ int DefaultHashSlots() { return static_cast<int>(std::max(1u, std::thread::hardw
 std::string SystemSettings::PortBackend(const std::string& portName) const {
   auto it = portMap.find(ToUpper(portName));
   return it == portMap.end() ? "" : it->second;
+}
+
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
+  const std::string line = key + " = " + value;
+  std::string out;
+  bool set = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string original = text.substr(pos, end - pos);
+    const std::string trimmed = Trim(original);
+    const size_t eq = trimmed.find('=');
+    if (!set && !trimmed.empty() && trimmed[0] != '#' && eq != std::string::npos &&
+        Trim(trimmed.substr(0, eq)) == key) {
+      out += line + (original.ends_with("\r\n") ? "\r\n" : "\n");
+      set = true;
+    } else {
+      out += original;
+    }
+    pos = end;
+  }
+  if (set) return out;
+  const bool crlf = out.find("\r\n") != std::string::npos;
+  if (!out.empty() && out.back() != '\n') out += crlf ? "\r\n" : "\n";
+  return out + line + (crlf ? "\r\n" : "\n");
 }
 
 SystemSettings LoadSystemSettings(const std::string& workDir) {

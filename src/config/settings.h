@@ -44,10 +44,17 @@ struct SystemSettings {
   int qwkMaxMessages = 500;
   int outputGatherBytes = 8192;  // output held for one send on a network line; 0: none held
   int outputGatherMs = 50;       // the longest a held byte waits
+  // The sysop's web page (tolvan-webadmin): ADDRESS:PORT it listens on.
+  std::string webAdminAddress = "127.0.0.1:8024";
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
   std::string PortBackend(const std::string& portName) const;
 };
+
+// The text of a system.cnf with `key` set to `value`: the first line that sets the key is
+// replaced, comments and the other lines stay as they are; a key not set yet is added at
+// the end.
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value);
 
 // Reads <workDir>/system.cnf; unknown keys are ignored, bad numbers keep the default.
 SystemSettings LoadSystemSettings(const std::string& workDir);

@@ -52,6 +52,23 @@ std::optional<std::vector<FileArea>> ReadAreaTable(BoardFiles& node) {
   return std::move(table.areas);
 }
 
+std::string AreaTableBytes(const std::vector<FileArea>& areas) {
+  std::vector<std::string> lines;
+  for (const FileArea& a : areas)
+    lines.insert(lines.end(), {std::to_string(a.number), a.name, a.listStem, a.directory,
+                               std::to_string(a.minLevel)});
+  return CrLfLines(lines);
+}
+
+void ChangeAreaTable(const BoardFiles& node,
+                     const std::function<void(std::vector<FileArea>&)>& change) {
+  const std::string path = node.WorkPath("areas.dat");
+  FileLock lock(path);
+  std::vector<FileArea> areas = ParseAreaTable(ReadFile(path)).areas;
+  change(areas);
+  WriteFileAtomic(path, AreaTableBytes(areas));
+}
+
 const FileArea* FindArea(const std::vector<FileArea>& areas, int number) {
   for (const FileArea& a : areas)
     if (a.number == number) return &a;

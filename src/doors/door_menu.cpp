@@ -3,8 +3,8 @@
 #include <optional>
 #include <sstream>
 
+#include "config/door_config.h"
 #include "data/password.h"
-#include "doors/door_config.h"
 #include "doors/dos_door.h"
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"

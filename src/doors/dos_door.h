@@ -2,7 +2,7 @@
 // A DOS door: its program runs in DOSBox without a window, its folder mounted as drive C:
 // and the node's drop-file folder as D:, and the caller on COM1 (DOSBox's null-modem port,
 // connected to a loopback socket that the node relays to the caller's line).
-#include "doors/door_config.h"
+#include "config/door_config.h"
 #include "doors/line_handover.h"
 #include "node/node.h"
 

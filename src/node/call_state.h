@@ -49,6 +49,10 @@ struct CallState {
   // After the sysop switched the call to another user's record: the user whose extension
   // (counters, minutes) the call still holds. 0 while the call runs as its own caller.
   int extensionOwner = 0;
+  // What node<n>.now last told the board's other programs: the activity, under an id of
+  // this call that a request to end it must name.
+  std::string publishedActivity;
+  std::string callId;
 
   // Input
   std::string lineBuffer;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "os/files.h"

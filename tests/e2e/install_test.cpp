@@ -39,6 +39,8 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   const std::string unit = temp.Read("prefix/lib/systemd/system/tolvan@.service");
   EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless\n")) << unit;
   EXPECT_TRUE(Contains(unit, "User=tolvan\n"));
+  const std::string webUnit = temp.Read("prefix/lib/systemd/system/tolvan-webadmin.service");
+  EXPECT_TRUE(Contains(webUnit, "ExecStart=" + prefix + "/bin/tolvan-webadmin\n")) << webUnit;
 
   const std::string dir = temp.path() + "/myboard";
   temp.Write("password.txt", "ANCHOR42\n");

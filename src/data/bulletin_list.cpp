@@ -1,4 +1,4 @@
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 
 #include <cctype>
 #include <filesystem>
@@ -15,7 +15,7 @@ constexpr size_t kRecordLines = 3;
 constexpr size_t kMaxFileName = 12;
 
 // Every line of the list; a missing list has none.
-std::vector<std::string> ListLines(const Node& node) {
+std::vector<std::string> ListLines(const BoardFiles& node) {
   auto reader = LineReader::TryOpen(BulletinListPath(node));
   return reader ? reader->RemainingLines() : std::vector<std::string>{};
 }
@@ -33,22 +33,30 @@ std::string Normal(const std::string& path) {
 
 }  // namespace
 
-std::string BulletinListPath(const Node& node) {
+std::string BulletinListPath(const BoardFiles& node) {
   return node.HomePath("\\bulls.dat");
 }
 
-std::optional<Bulletin> FindBulletin(const Node& node, std::string_view selection) {
+std::vector<Bulletin> ReadBulletins(const BoardFiles& node) {
   const std::vector<std::string> lines = ListLines(node);
-  const size_t at = RecordStart(lines, selection);
-  if (at == std::string::npos) return std::nullopt;
-  Bulletin b;
-  b.number = lines[at];
-  if (at + 1 < lines.size()) b.path = lines[at + 1];
-  if (at + 2 < lines.size()) b.description = lines[at + 2];
-  return b;
+  std::vector<Bulletin> all;
+  for (size_t at = 0; at < lines.size(); at += kRecordLines) {
+    Bulletin b;
+    b.number = lines[at];
+    if (at + 1 < lines.size()) b.path = lines[at + 1];
+    if (at + 2 < lines.size()) b.description = lines[at + 2];
+    all.push_back(b);
+  }
+  return all;
 }
 
-std::string BulletinFilePath(const Node& node, const Bulletin& bulletin) {
+std::optional<Bulletin> FindBulletin(const BoardFiles& node, std::string_view selection) {
+  for (Bulletin& b : ReadBulletins(node))
+    if (b.number == selection) return b;
+  return std::nullopt;
+}
+
+std::string BulletinFilePath(const BoardFiles& node, const Bulletin& bulletin) {
   if (bulletin.path.empty()) return "";
   if (bulletin.path[0] == '/') return bulletin.path;
   return node.WorkPath(bulletin.path);
@@ -67,25 +75,25 @@ bool IsBulletinFileName(std::string_view name) {
   return dots <= 1 && name.back() != '.';
 }
 
-std::string BulletinTextPath(const Node& node, const std::string& name) {
+std::string BulletinTextPath(const BoardFiles& node, const std::string& name) {
   return node.HomePath("\\text\\" + name);
 }
 
-bool InTextFolder(const Node& node, const std::string& path) {
+bool InTextFolder(const BoardFiles& node, const std::string& path) {
   if (path.empty()) return false;
   const std::string folder = Normal(node.HomePath("\\text")) + "/";
   const std::string file = Normal(path);
   return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0;
 }
 
-std::string StoredBulletinPath(const Node& node, const std::string& path) {
+std::string StoredBulletinPath(const BoardFiles& node, const std::string& path) {
   const std::filesystem::path relative =
       std::filesystem::path(Normal(path)).lexically_relative(Normal(node.workDir));
   if (relative.empty() || *relative.begin() == "..") return Normal(path);
   return relative.string();
 }
 
-bool AddBulletin(const Node& node, const Bulletin& bulletin) {
+bool AddBulletin(const BoardFiles& node, const Bulletin& bulletin) {
   const std::string path = BulletinListPath(node);
   FileLock lock(path);
   std::vector<std::string> lines = ListLines(node);
@@ -99,7 +107,7 @@ bool AddBulletin(const Node& node, const Bulletin& bulletin) {
   return true;
 }
 
-bool RemoveBulletin(const Node& node, std::string_view number) {
+bool RemoveBulletin(const BoardFiles& node, std::string_view number) {
   const std::string path = BulletinListPath(node);
   FileLock lock(path);
   std::vector<std::string> lines = ListLines(node);

@@ -1,4 +1,4 @@
-#include "doors/door_config.h"
+#include "config/door_config.h"
 
 #include <charconv>
 #include <functional>
