@@ -15,17 +15,19 @@ bool Printable(std::string_view field) {
   return true;
 }
 
-// "type/speed": a speed that is no number is left out, the type kept.
+// "type/speed"; a field without a speed after its last slash is all type.
 void SplitTerminal(std::string_view field, RloginHandshake& handshake) {
+  handshake.terminalType = std::string(field);
   const size_t slash = field.rfind('/');
-  handshake.terminalType = std::string(field.substr(0, slash));
   if (slash == std::string_view::npos) return;
   const std::string_view digits = field.substr(slash + 1);
   int speed = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), speed);
-  if (error == std::errc{} && end == digits.data() + digits.size() && speed > 0 &&
-      speed <= kMaxSpeed)
-    handshake.speed = speed;
+  if (error != std::errc{} || end != digits.data() + digits.size() || speed <= 0 ||
+      speed > kMaxSpeed)
+    return;
+  handshake.terminalType = std::string(field.substr(0, slash));
+  handshake.speed = speed;
 }
 
 }  // namespace
