@@ -98,9 +98,11 @@ TEST(DoorConfig, TheDemoBoardsDoors) {
   const DoorConfig config =
       ParseDoorConfig(ReadFile(std::string(TOLVAN_SOURCE_DIR) + "/board/doors.cnf"));
   EXPECT_EQ(config.problems, "");
-  ASSERT_EQ(config.doors.size(), 2u);
+  ASSERT_EQ(config.doors.size(), 4u);
   EXPECT_EQ(config.doors.at("2").dropFile, "DOOR32.SYS");
   EXPECT_EQ(config.doors.at("2").maxNodes, 1);
+  EXPECT_FALSE(config.doors.at("D1").fossil);
+  EXPECT_TRUE(config.doors.at("D2").fossil);
 }
 
 }  // namespace
