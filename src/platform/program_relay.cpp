@@ -154,7 +154,9 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
                         const std::function<void(std::string_view)>& mirror) {
   TransparentScope transparent(line);
   RelayState s{line, socket, mirror, {}};
-  while (!child.Exited()) {
+  // One round at least, even for a program that ended at once: the line is looked at before
+  // its end is.
+  do {
     if (s.lineBroken || !line.Carrier()) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
@@ -170,7 +172,7 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
     }
     WaitForWork(s, &child);
     MoveBothWays(s);
-  }
+  } while (!child.Exited());
   CopyTheRest(s, false, kQuietMs);
   child.EndGroup(kProgramGraceMs);
   return ProgramEnd::Exited;
