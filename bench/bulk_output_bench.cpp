@@ -10,9 +10,9 @@
 #include "bare_send.h"
 #include "cp437_text.h"
 #include "harness/test_board.h"
+#include "lines/telnet_codec.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/telnet_codec.h"
 
 namespace {
 

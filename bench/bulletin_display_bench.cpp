@@ -10,14 +10,14 @@
 #include <string_view>
 
 #include "bare_send.h"
+#include "bench_users.h"
 #include "config/settings.h"
 #include "cp437_text.h"
-#include "bench_users.h"
+#include "data/password.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/files.h"
-#include "data/password.h"
+#include "os/files.h"
 
 namespace {
 

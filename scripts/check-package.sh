@@ -87,6 +87,26 @@ for script in postinst prerm postrm; do
   fi
 done
 
+# prerm stops every unit the package brings (a template unit as all its instances), so a
+# removed package leaves nothing running; postinst points the sysop to tolvan-admin setup.
+scripts=$(mktemp -d)
+trap 'rm -rf "$scripts"' EXIT
+dpkg-deb -e "$deb" "$scripts"
+for unit in $(printf '%s\n' "$names" | sed -n 's|^\./usr/lib/systemd/system/||p'); do
+  case $unit in
+    *@.service) pattern="${unit%@.service}@\*.service" ;;
+    *) pattern=$unit ;;
+  esac
+  if ! grep -q -- "$pattern" "$scripts/prerm"; then
+    echo "check-package: prerm does not stop $unit" >&2
+    fail=1
+  fi
+done
+if ! grep -q "tolvan-admin .*setup" "$scripts/postinst"; then
+  echo "check-package: postinst does not point to tolvan-admin setup" >&2
+  fail=1
+fi
+
 if [ -d "$root/tools/ftn" ] && ! dpkg-deb -f "$deb" Recommends | grep -q binkd; then
   echo "check-package: Recommends does not name binkd" >&2
   fail=1
@@ -95,4 +115,4 @@ fi
 if [ "$fail" -ne 0 ]; then
   exit 1
 fi
-echo "check-package: $(basename "$deb") has the board, the unit and its dependencies"
+echo "check-package: $(basename "$deb") has the board, the units (each stopped by prerm) and its dependencies"

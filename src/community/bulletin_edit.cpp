@@ -7,7 +7,7 @@
 #include "community/bulletins.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

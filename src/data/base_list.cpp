@@ -1,6 +1,6 @@
 #include "data/base_list.h"
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #include "data/extension_file.h"
 
 #include "data/user_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "data/data_lines.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

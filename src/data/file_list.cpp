@@ -5,7 +5,7 @@
 
 #include "data/data_lines.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

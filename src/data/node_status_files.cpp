@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

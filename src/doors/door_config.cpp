@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

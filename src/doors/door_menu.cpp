@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "data/password.h"
 #include "doors/door_config.h"
 #include "doors/dos_door.h"
 #include "doors/drop_files.h"
@@ -11,9 +12,8 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
-#include "data/password.h"
-#include "platform/slot_lock.h"
+#include "os/files.h"
+#include "os/slot_lock.h"
 #include "users/hash_turns.h"
 
 namespace tolvan {

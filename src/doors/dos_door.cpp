@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include "doors/drop_files.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
-#include "platform/programs.h"
-#include "platform/socket_util.h"
+#include "lines/programs.h"
+#include "os/files.h"
+#include "os/socket_util.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

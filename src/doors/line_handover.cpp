@@ -6,8 +6,8 @@
 #include "io/input.h"
 #include "io/modem_line.h"
 #include "io/output.h"
-#include "platform/program_relay.h"
-#include "platform/socket_util.h"
+#include "lines/program_relay.h"
+#include "os/socket_util.h"
 #include "users/time_limit.h"
 
 namespace tolvan {

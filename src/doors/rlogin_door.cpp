@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "doors/line_handover.h"
-#include "platform/failure.h"
-#include "platform/rlogin_handshake.h"
-#include "platform/socket_util.h"
+#include "lines/rlogin_handshake.h"
+#include "os/failure.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 

@@ -3,8 +3,8 @@
 // sends the handshake with the user names the far side expects, and relays the caller's line
 // to it until the far side closes the connection.
 #include "doors/door_config.h"
+#include "lines/programs.h"
 #include "node/node.h"
-#include "platform/programs.h"
 
 namespace tolvan {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "console/keyboard_wait.h"
 #include "io/input.h"
-#include "platform/keyboard_wait.h"
 
 namespace tolvan {
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "data/logon_failures.h"
+#include "data/password.h"
 #include "io/display.h"
 #include "io/error_trap.h"
 #include "io/input.h"
@@ -10,9 +12,7 @@
 #include "logon/locked_account.h"
 #include "logon/logon.h"
 #include "modem/answer.h"
-#include "platform/files.h"
-#include "data/password.h"
-#include "platform/logon_failures.h"
+#include "os/files.h"
 #include "users/failed_logons.h"
 #include "users/hash_turns.h"
 #include "users/user_fields.h"

@@ -1,11 +1,11 @@
 #include <string>
 
+#include "console/console.h"
+#include "console/speaker.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "modem/answer.h"
 #include "modem/charset_detect.h"
-#include "platform/console.h"
-#include "platform/speaker.h"
 
 namespace tolvan {
 

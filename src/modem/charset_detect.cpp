@@ -5,7 +5,7 @@
 
 #include "io/output.h"
 #include "modem/cursor_report.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #include "node/command_line.h"
 
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

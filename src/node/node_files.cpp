@@ -1,6 +1,6 @@
 #include "node/node_files.h"
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

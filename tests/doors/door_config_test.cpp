@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

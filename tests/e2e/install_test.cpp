@@ -10,7 +10,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +56,15 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   // Nothing of the demo's passwords is left, and the board's name is drawn in its screens.
   ProgramRun grep = RunToEnd({"grep", "-rlE", "SYSDEMO|DOSDEMO", dir});
   EXPECT_EQ(grep.status, 1) << grep.output;
+  // Nor the demo's name or its ports in what callers see and the board tells others: the
+  // screens and their sources, the texts, the files, the catalogue's title, binkd's names.
+  ProgramRun demo =
+      RunToEnd({"grep", "-rliE", "demo|D E M O|2323|2222|8023", dir + "/TEXT", dir + "/text",
+                dir + "/files", dir + "/data", dir + "/arealist.cnf", dir + "/binkd.conf"});
+  EXPECT_EQ(demo.status, 1) << demo.output;
+  EXPECT_TRUE(Contains(temp.Read("myboard/TEXT/WELCOME.ANS"), "HARBOUR LIGHTS"));
+  EXPECT_TRUE(Contains(temp.Read("myboard/text/auto.msg"), "Welcome To Harbour Lights!"));
+  EXPECT_TRUE(Contains(temp.Read("myboard/system.cnf"), "qwkId = HARBOURL\r\n"));
   const std::string settings = temp.Read("myboard/system.cnf");
   EXPECT_TRUE(Contains(settings, "bbsName = Harbour Lights\r\n")) << settings;
   EXPECT_TRUE(Contains(settings, "sysopName = Ada Quill\r\n")) << settings;

@@ -16,7 +16,7 @@
 #include "harness/free_port.h"
 #include "harness/ssh_caller.h"
 #include "harness/test_board.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {

@@ -2,7 +2,7 @@
 // one lies within the bytes with bounded printable fields, and the bytes a client would send for
 // it read back the same, however they are cut into pieces.
 #include "fuzz_input.h"
-#include "platform/rlogin_handshake.h"
+#include "lines/rlogin_handshake.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 #include "harness/free_port.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 extern char** environ;
 

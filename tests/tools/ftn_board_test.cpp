@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/base_files.h"
+#include "data/base_list.h"
+#include "data/mail_record.h"
+#include "data/message_record.h"
 #include "ftn/board.h"
 #include "ftn/checksum.h"
 #include "ftn/dupe_file.h"
@@ -14,11 +18,7 @@
 #include "ftn/toss.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
-#include "data/base_list.h"
-#include "data/mail_record.h"
-#include "data/base_files.h"
-#include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 namespace {

@@ -14,7 +14,7 @@
 #include "ftn/outbound.h"
 #include "ftn/scan.h"
 #include "ftn/toss.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace {
 

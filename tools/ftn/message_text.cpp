@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "data/message_record.h"
-#include "platform/cp437.h"
-#include "platform/utf8_text.h"
+#include "text/cp437.h"
+#include "text/utf8_text.h"
 
 namespace ftn {
 

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <map>
 
-#include "ftn/checksum.h"
-#include "ftn/message_text.h"
-#include "ftn/outbound.h"
-#include "ftn/packet.h"
-#include "ftn/ftn_date.h"
 #include "data/base_files.h"
 #include "data/base_list.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "ftn/checksum.h"
+#include "ftn/ftn_date.h"
+#include "ftn/message_text.h"
+#include "ftn/outbound.h"
+#include "ftn/packet.h"
+#include "os/files.h"
 
 namespace ftn {
 

@@ -1,0 +1,51 @@
+#pragma once
+// The caller's line as the node uses it: the port, with the CP437 <-> UTF-8 translation for
+// a caller whose terminal decodes UTF-8. Bytes of a transparent line (a transfer protocol)
+// pass unchanged unless the program that owns it talks text.
+#include <string>
+
+#include "lines/line.h"
+#include "text/utf8_text.h"
+
+namespace tolvan {
+
+class CharsetLine : public Line {
+ public:
+  explicit CharsetLine(Line& port) : port_(port) {}
+
+  void Open(const std::string& settings) override { port_.Open(settings); }
+  void Close() override { port_.Close(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  bool Carrier() override { return port_.Carrier(); }
+  bool ByteWaiting() override;
+  int ReadByte() override;
+  void Write(std::string_view bytes) override;
+  void Wait(int maxMs, int otherFd) override;
+  void SetTransparent(bool on) override;
+  int DeviceFd() const override { return port_.DeviceFd(); }
+  LinePeer Peer() const override { return port_.Peer(); }
+  bool CallersArrive() const override { return port_.CallersArrive(); }
+  bool TakeCaller() override { return port_.TakeCaller(); }
+  bool DropCaller() override { return port_.DropCaller(); }
+  bool Reachable() const override { return port_.Reachable(); }
+  std::string DevicePath() const override { return port_.DevicePath(); }
+
+  void SetUtf8(bool on) override;
+  bool Utf8() const override { return utf8_; }
+  void SetTextRelay(bool on) override { textRelay_ = on; }
+
+ private:
+  bool Translating() const { return utf8_ && (!transparent_ || textRelay_); }
+  void Decode();
+
+  Line& port_;
+  bool utf8_ = false;
+  bool transparent_ = false;
+  bool textRelay_ = false;
+  Utf8Decoder decoder_;
+  std::string decoded_;  // CP437 bytes decoded and not yet read
+  size_t head_ = 0;
+  std::string out_;  // reused for each translated write
+};
+
+}  // namespace tolvan
