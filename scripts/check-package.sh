@@ -26,6 +26,10 @@ files="./usr/bin/tolvan
 ./usr/bin/tolvan-screens
 ./usr/share/tolvan/board/bin/LOGOFF
 ./usr/share/tolvan/board/bin/zmodem-d
+./usr/share/tolvan/dos/FOSSIL.COM
+./usr/share/tolvan/dos/COMDRAIN.COM
+./usr/share/tolvan/board/doors/greet/GREET.ASM
+./usr/share/tolvan/board/doors/fosgreet/FOSGREET.ASM
 ./usr/share/tolvan/fail2ban/filter.d/tolvan.conf
 ./usr/share/tolvan/fail2ban/jail.d/tolvan.conf"
 if [ -d "$root/tools/ftn" ]; then

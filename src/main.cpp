@@ -12,6 +12,7 @@
 #include "community/system_stats.h"
 #include "community/wire_community.h"
 #include "console/console.h"
+#include "doors/door_menu.h"
 #include "doors/wire_doors.h"
 #include "files/wire_files.h"
 #include "io/daily_event.h"
@@ -143,6 +144,7 @@ Next RunOnce(Node& node, NodeLine& line, QuitProgram& quit) {
       StartNode(node);
       DrawConsoleFrame(node);
       LoadConfiguration(node);
+      CheckDoorConfig(node);
       LoadSettings(node, line);
       LoadSystemStats(node);
       InitialiseModem(node);

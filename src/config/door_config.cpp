@@ -1,7 +1,6 @@
 #include "config/door_config.h"
 
 #include <charconv>
-#include <functional>
 #include <sstream>
 
 #include "text/letter_case.h"
@@ -9,6 +8,12 @@
 namespace tolvan {
 
 namespace {
+
+// The drop files a door may name: the two door.sys files by their letter case, the others in
+// any.
+constexpr const char* kExactDropFiles[] = {"door.sys", "DOOR.SYS"};
+constexpr const char* kDropFiles[] = {"DORINFO1.DEF", "USERINFO.TXT", "CALLINFO.BBS",
+                                      "DOOR32.SYS"};
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -24,30 +29,64 @@ bool ParseCount(const std::string& text, int& value) {
   return true;
 }
 
-// Sets one key of `door`; false when the key or its value is not understood.
-bool SetKey(DoorEntry& door, const std::string& key, const std::string& value) {
+bool ParseSwitch(const std::string& text, bool& value) {
+  if (text != "Yes" && text != "No") return false;
+  value = text == "Yes";
+  return true;
+}
+
+bool KnownDropFile(const std::string& name) {
+  for (const char* exact : kExactDropFiles)
+    if (name == exact) return true;
+  for (const char* file : kDropFiles)
+    if (ToUpper(name) == file) return true;
+  return false;
+}
+
+bool ParseKind(const std::string& text, DoorKind& kind) {
+  if (text == "stdio")
+    kind = DoorKind::Stdio;
+  else if (text == "dos")
+    kind = DoorKind::Dos;
+  else if (text == "rlogin")
+    kind = DoorKind::Rlogin;
+  else
+    return false;
+  return true;
+}
+
+// Sets one key of `door`; empty when it is understood, else what is wrong with it.
+std::string SetKey(DoorEntry& door, const std::string& key, const std::string& value) {
+  bool good = true;
   if (key == "name")
     door.title = value;
   else if (key == "command")
     door.command = value;
   else if (key == "dropFile")
-    door.dropFile = value;
+    good = KnownDropFile(value) && (door.dropFile = value, true);
   else if (key == "folder")
     door.folder = value;
   else if (key == "maxNodes")
-    return ParseCount(value, door.maxNodes);
+    good = ParseCount(value, door.maxNodes);
   else if (key == "minLevel")
-    return ParseCount(value, door.minLevel);
-  else if (key == "chargeMinutes") {
-    if (value != "Yes" && value != "No") return false;
-    door.chargeMinutes = value == "Yes";
-  } else if (key == "kind") {
-    if (value != "stdio" && value != "dos") return false;
-    door.kind = value == "dos" ? DoorKind::Dos : DoorKind::Stdio;
-  } else {
-    return false;
-  }
-  return true;
+    good = ParseCount(value, door.minLevel);
+  else if (key == "chargeMinutes")
+    good = ParseSwitch(value, door.chargeMinutes);
+  else if (key == "fossil")
+    good = ParseSwitch(value, door.fossil);
+  else if (key == "kind")
+    good = ParseKind(value, door.kind);
+  else if (key == "host")
+    good = !value.empty() && (door.host = value, true);
+  else if (key == "port")
+    good = ParseCount(value, door.port) && door.port > 0 && door.port < 65536;
+  else if (key == "clientUser")
+    door.clientUser = value;
+  else if (key == "serverUser")
+    door.serverUser = value;
+  else
+    return "unknown key " + key;
+  return good ? "" : "bad " + key + " \"" + value + "\"";
 }
 
 DoorEntry DefaultDoor(const std::string& name) {
@@ -69,7 +108,12 @@ DoorConfig ParseDoorConfig(const std::string& text) {
     const std::string line = Trim(raw.substr(0, raw.find('#')));
     if (line.empty()) continue;
     const auto problem = [&](const std::string& what) {
-      config.problems += "doors.cnf line " + std::to_string(number) + ": " + what + "\n";
+      config.problems += "doors.cnf line " + std::to_string(number) + ": " + what;
+      if (door != nullptr) {
+        config.problems += " in [" + door->name + "]: the door is left out";
+        door->leftOut = true;
+      }
+      config.problems += "\n";
     };
     if (line.front() == '[' && line.back() == ']') {
       const std::string name = ToUpper(Trim(line.substr(1, line.size() - 2)));
@@ -81,8 +125,8 @@ DoorConfig ParseDoorConfig(const std::string& text) {
       problem("not a [door] or a key = value line");
       continue;
     }
-    const std::string key = Trim(line.substr(0, equals));
-    if (!SetKey(*door, key, Trim(line.substr(equals + 1)))) problem("bad " + key);
+    const std::string wrong = SetKey(*door, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    if (!wrong.empty()) problem(wrong);
   }
   return config;
 }

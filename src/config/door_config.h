@@ -7,8 +7,9 @@
 namespace tolvan {
 
 enum class DoorKind {
-  Stdio,  // a program whose standard input and output are the caller's line
-  Dos,    // a DOS program in DOSBox, with the caller on its COM1
+  Stdio,   // a program whose standard input and output are the caller's line
+  Dos,     // a DOS program in DOSBox, with the caller on its COM1
+  Rlogin,  // another host (a door server, another board) reached by RLogin
 };
 
 struct DoorEntry {
@@ -22,6 +23,13 @@ struct DoorEntry {
   int minLevel = 0;                   // the lowest security level let in
   bool chargeMinutes = true;          // the minutes spent count against the caller's time
   std::string folder;                 // dos: the folder mounted as C:, relative to home
+  bool fossil = true;                 // dos: the board's FOSSIL driver is loaded first
+  std::string host;                   // rlogin: the far side's address
+  int port = 513;                     // rlogin
+  // rlogin: the handshake's two user names, where {alias} stands for the caller's name.
+  std::string clientUser = "{alias}";
+  std::string serverUser = "{alias}";
+  bool leftOut = false;  // its lines in doors.cnf hold a mistake: the door is not run
 };
 
 struct DoorConfig {
@@ -30,7 +38,8 @@ struct DoorConfig {
 };
 
 // Parses the text of doors.cnf: "[name]" starts a door, "key = value" lines describe it, '#'
-// starts a comment. Unknown keys and bad values are reported in `problems` and skipped.
+// starts a comment. A door with an unknown key or a bad value is reported in `problems`, by
+// line and key, and left out.
 DoorConfig ParseDoorConfig(const std::string& text);
 
 // The door for a typed name: the file's entry, or bin/door<name> as a stdio door.

@@ -44,6 +44,15 @@ void SetQwkId(std::string& field, const std::string& value) {
   field = ToUpper(value);
 }
 
+// DOSBox's cycles line: a number, "auto", "max" or "fixed 10000"; it goes into DOSBox's own
+// configuration, so nothing else.
+void SetCycles(std::string& field, const std::string& value) {
+  if (value.empty()) return;
+  for (char c : value)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') return;
+  field = value;
+}
+
 // COM1 to COM999, one for each node number a node can run as.
 bool IsPortName(const std::string& key) {
   if (key.size() < 4 || key.size() > 6 || ToUpper(key.substr(0, 3)) != "COM") return false;
@@ -77,6 +86,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
       {"dosboxProgram", [&](auto& v) { s.dosboxProgram = v; }},
+      {"dosboxCycles", [&](auto& v) { SetCycles(s.dosboxCycles, v); }},
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
       {"logonMaxSeconds", [&](auto& v) { SetNumber(s.logonMaxSeconds, v); }},
       {"webOrigins", [&](auto& v) { s.webOrigins = v; }},

@@ -38,6 +38,7 @@ struct SystemSettings {
   std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
   std::string webFolder;  // the web terminal's page files; empty: the one built in
   std::string dosboxProgram = "/usr/bin/dosbox";  // runs the DOS doors
+  std::string dosboxCycles = "3000";  // DOSBox's cycles for a door: a number, "auto" or "max"
   // Offline mail: the board's packet name (1-8 letters and digits) and the most messages
   // one packet holds.
   std::string qwkId = "TOLVAN";

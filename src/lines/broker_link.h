@@ -9,7 +9,7 @@ namespace tolvan {
 
 struct HandedCall {
   int fd = -1;          // the caller's connection, owned by the taker
-  std::string kind;     // telnet, raw, ssh, web
+  std::string kind;     // telnet, raw, rlogin, ssh, web
   std::string address;  // the caller's address
   std::string early;    // bytes the broker already read from the connection (a request head)
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "lines/rlogin_link.h"
 #include "lines/serial_line.h"
 #include "lines/ssh_link.h"
 #include "lines/virtual_modem.h"
@@ -32,6 +33,8 @@ std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& o
       return std::make_unique<VirtualModem>(mapValue, Framing::Telnet, options);
     if (std::string rest = tcp("raw:"); !rest.empty() && Checked(rest))
       return std::make_unique<VirtualModem>(mapValue, Framing::Raw, options);
+    if (std::string rest = tcp("rlogin:"); !rest.empty() && Checked(rest))
+      return std::make_unique<VirtualModem>(mapValue, Framing::Raw, options, MakeRloginLink());
     if (std::string rest = tcp("ssh:"); !rest.empty() && Checked(rest))
       return std::make_unique<VirtualModem>(
           mapValue, Framing::Raw, options,
@@ -48,8 +51,8 @@ std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& o
   if (!mapValue.empty() && mapValue[0] == '/')
     return std::make_unique<SerialLine>(mapValue, options);
   throw std::invalid_argument("port map value \"" + mapValue +
-                              "\" is none of telnet:ADDRESS:PORT, raw:ADDRESS:PORT, ssh:ADDRESS:PORT, "
-                              "web:ADDRESS:PORT or a device path such as /dev/ttyS0");
+                              "\" is none of telnet:ADDRESS:PORT, raw:ADDRESS:PORT, rlogin:ADDRESS:PORT, "
+                              "ssh:ADDRESS:PORT, web:ADDRESS:PORT or a device path such as /dev/ttyS0");
 }
 
 }  // namespace tolvan

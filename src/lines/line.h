@@ -13,10 +13,10 @@ struct LinePeer {
   std::string terminalType;  // telnet TTYPE or the SSH pty's TERM; empty when not told
   int columns = 0;           // the SSH pty's window size; 0 when not told
   int rows = 0;
-  std::string userName;  // the SSH user name; empty on other lines
+  std::string userName;  // the SSH user name or RLogin's server user name; empty on others
   bool utf8Terminal = false;  // the line's own terminal decodes UTF-8 (the web page)
   std::string address;   // the caller's network address; the device on a serial line
-  std::string lineKind;  // telnet, raw, ssh, web or serial
+  std::string lineKind;  // telnet, raw, rlogin, ssh, web or serial
 };
 
 class Line {
@@ -91,7 +91,7 @@ struct LineOptions {
 };
 
 // Builds the backend a port map value names: "telnet:ADDR:PORT", "raw:ADDR:PORT",
-// "ssh:ADDR:PORT", "web:ADDR:PORT" or a device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
+// "rlogin:ADDR:PORT", "ssh:ADDR:PORT", "web:ADDR:PORT" or a device path such as "/dev/ttyS0". Throws std::invalid_argument for an unknown form.
 std::unique_ptr<Line> MakeLine(const std::string& mapValue, const LineOptions& options);
 
 }  // namespace tolvan

@@ -13,6 +13,11 @@ namespace tolvan {
 namespace {
 
 constexpr size_t kChunk = 16384;  // bytes moved per step in each direction
+// After the program's end its output is read until it closes or stays quiet this long: what
+// a program wrote just before it ended (DOSBox's last bytes come as it exits) is still on
+// its way. Whatever the program left running keeps the caller at most kDrainMs.
+constexpr int kQuietMs = 250;
+constexpr long long kDrainMs = 1500;
 
 struct RelayState {
   Line& line;
@@ -45,9 +50,9 @@ struct TransparentScope {
 // Blocks until the line or the program has something, at most kProgramWatchMs. While the
 // program lags behind, the line is not read and the wait is for room in the socket instead.
 // Once its output has closed, the program is about to end: the wait is for that.
-void WaitForWork(RelayState& s, ChildProcess& child) {
+void WaitForWork(RelayState& s, ChildProcess* child) {
   if (!s.programOutput) {
-    child.AwaitExit(kProgramWatchMs);
+    if (child != nullptr) child->AwaitExit(kProgramWatchMs);
     return;
   }
   if (s.toProgram.empty()) {
@@ -122,13 +127,25 @@ void CopyFromProgram(RelayState& s, int chunks) {
 }
 
 // Output still buffered when the program ended belongs to the caller too. `untilStuck`: a
-// caller who has stopped taking is not waited for chunk after chunk.
-void CopyTheRest(RelayState& s, bool untilStuck) {
-  while (s.programOutput && !s.lineBroken && !(untilStuck && s.lineStuck)) {
+// caller who has stopped taking is not waited for chunk after chunk. `quietMs`: how long
+// to wait for more.
+void CopyTheRest(RelayState& s, bool untilStuck, int quietMs) {
+  const long long end = MonotonicMs() + kDrainMs;
+  while (s.programOutput && !s.lineBroken && !(untilStuck && s.lineStuck) &&
+         MonotonicMs() < end) {
     pollfd p{s.socket, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) break;
+    int ready;
+    while ((ready = ::poll(&p, 1, quietMs)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) break;
     CopyFromProgram(s, 1);
   }
+}
+
+void MoveBothWays(RelayState& s) {
+  TakeFromLine(s);
+  SendToProgram(s);
+  CopyFromProgram(s, 16);
 }
 
 }  // namespace
@@ -137,7 +154,9 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
                         const std::function<void(std::string_view)>& mirror) {
   TransparentScope transparent(line);
   RelayState s{line, socket, mirror, {}};
-  while (!child.Exited()) {
+  // One round at least, even for a program that ended at once: the line is looked at before
+  // its end is.
+  do {
     if (s.lineBroken || !line.Carrier()) {
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
@@ -148,17 +167,28 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
     }
     if (StoodStill(s, limits.idleMs)) {
       child.HangUp(kProgramGraceMs);
-      CopyTheRest(s, true);
+      CopyTheRest(s, true, 0);
       return ProgramEnd::Idle;
     }
-    WaitForWork(s, child);
-    TakeFromLine(s);
-    SendToProgram(s);
-    CopyFromProgram(s, 16);
-  }
-  CopyTheRest(s, false);
+    WaitForWork(s, &child);
+    MoveBothWays(s);
+  } while (!child.Exited());
+  CopyTheRest(s, false, kQuietMs);
   child.EndGroup(kProgramGraceMs);
   return ProgramEnd::Exited;
+}
+
+ProgramEnd RelayConnection(Line& line, int socket, long long deadlineMs,
+                           const std::function<void(std::string_view)>& mirror) {
+  TransparentScope transparent(line);
+  RelayState s{line, socket, mirror, {}};
+  while (s.programOutput) {
+    if (s.lineBroken || !line.Carrier()) return ProgramEnd::CarrierLost;
+    if (DeadlinePassed(deadlineMs)) return ProgramEnd::TimeUp;
+    WaitForWork(s, nullptr);
+    MoveBothWays(s);
+  }
+  return s.lineBroken ? ProgramEnd::CarrierLost : ProgramEnd::Exited;
 }
 
 }  // namespace tolvan

@@ -28,4 +28,10 @@ inline constexpr size_t kRelayProgressBytes = 1024;
 ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits limits = {},
                         const std::function<void(std::string_view)>& mirror = {});
 
+// Relays between `line` and `socket`, a connection the node made to another host, until the far
+// side closes it (Exited), the caller hangs up (CarrierLost) or `deadlineMs` passes (TimeUp;
+// 0 for none). The line is transparent meanwhile.
+ProgramEnd RelayConnection(Line& line, int socket, long long deadlineMs,
+                           const std::function<void(std::string_view)>& mirror = {});
+
 }  // namespace tolvan

@@ -5,7 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@ struct Launch {
   Stdio stdio = Stdio::kNull;
   int fd = -1;           // stdin and stdout for kDescriptor
   std::string device{};  // opened as stdin and stdout for kDevice
+  bool endsWithNode = false;  // a program on the caller's line
 };
 
 bool IsRegularFile(const std::string& path) {
@@ -67,36 +69,62 @@ std::string FindProgram(const std::string& homeDir, const std::string& name) {
   return path;
 }
 
-void Redirect(posix_spawn_file_actions_t& actions, const Launch& launch) {
-  if (launch.stdio == Stdio::kTerminal) return;
-  if (launch.stdio == Stdio::kDescriptor) {
-    posix_spawn_file_actions_adddup2(&actions, launch.fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, launch.fd, 1);
-  } else if (launch.stdio == Stdio::kDevice) {
-    posix_spawn_file_actions_addopen(&actions, 0, launch.device.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 0, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+// Between fork and exec only async-signal-safe calls are made.
+bool OpenAs(int target, const char* path, int flags) {
+  int fd = ::open(path, flags);
+  if (fd < 0) return false;
+  if (fd != target) {
+    if (::dup2(fd, target) < 0) return false;
+    ::close(fd);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  return true;
 }
 
-// Default signal handling (the node may ignore some) and, except for a program on the
-// terminal, a process group of its own so that a hang-up reaches everything it started.
-// A program on the terminal stays in the node's group, where the terminal's foreground is.
-void SetAttributes(posix_spawnattr_t& attr, bool ownGroup) {
-  sigset_t all, none;
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
+bool Redirect(const Launch& launch) {
+  if (launch.stdio == Stdio::kTerminal) return true;
+  if (launch.stdio == Stdio::kDescriptor) {
+    if (::dup2(launch.fd, 0) < 0 || ::dup2(launch.fd, 1) < 0) return false;
+  } else if (launch.stdio == Stdio::kDevice) {
+    if (!OpenAs(0, launch.device.c_str(), O_RDWR | O_NOCTTY) || ::dup2(0, 1) < 0) return false;
+  } else if (!OpenAs(0, "/dev/null", O_RDONLY) || !OpenAs(1, "/dev/null", O_WRONLY)) {
+    return false;
+  }
+  return OpenAs(2, "/dev/null", O_WRONLY);
+}
+
+// Default signal handling (the node may ignore some) and nothing blocked.
+void DefaultSignals() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &standard, nullptr);
+  sigset_t none;
   sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (ownGroup) flags |= POSIX_SPAWN_SETPGROUP;
-  posix_spawnattr_setflags(&attr, flags);
-  posix_spawnattr_setpgroup(&attr, 0);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The child's side: except for a program on the terminal, a process group of its own so that a
+// hang-up reaches everything it started (a program on the terminal stays in the node's group,
+// where the terminal's foreground is). A program on the caller's line dies with the node,
+// however the node ends: nobody is left to talk to, and a DOSBox would run on for ever. What
+// fails before the program runs is written to `report` as an errno.
+[[noreturn]] void BecomeProgram(const Launch& launch, const char* start, char* const* argv,
+                                char* const* envp, int report, pid_t node) {
+  DefaultSignals();
+  bool ready = Redirect(launch) && (start == nullptr || ::chdir(start) == 0);
+  if (ready && launch.stdio != Stdio::kTerminal) ready = ::setpgid(0, 0) == 0;
+  if (ready && launch.endsWithNode) {
+    ready = ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+    if (::getppid() != node) ::_exit(127);  // the node ended before the line was set
+  }
+  if (ready) {
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execve(launch.path.c_str(), argv, envp);
+  }
+  const int error = errno;
+  ssize_t written = ::write(report, &error, sizeof error);
+  (void)written;
+  ::_exit(127);
 }
 
 std::vector<char*> Pointers(const std::vector<std::string>& texts) {
@@ -108,23 +136,28 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
 
 // Starts the program in homeDir (or startDir) with none of the node's other descriptors.
 std::optional<pid_t> Spawn(const ProgramContext& ctx, const Launch& launch) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  Redirect(actions, launch);
   const std::string& start = ctx.startDir.empty() ? ctx.homeDir : ctx.startDir;
-  if (!start.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  SetAttributes(attr, launch.stdio != Stdio::kTerminal);
-
   std::vector<std::string> env = ProgramEnvironment(ctx);
   std::vector<char*> argp = Pointers(launch.argv), envp = Pointers(env);
-  pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, launch.path.c_str(), &actions, &attr, argp.data(), envp.data());
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return std::nullopt;
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t node = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0)
+    BecomeProgram(launch, start.empty() ? nullptr : start.c_str(), argp.data(), envp.data(),
+                  report[1], node);
+  ::close(report[1]);
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (pid < 0) return std::nullopt;
+  if (got > 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+  }
   return pid;
 }
 
@@ -193,6 +226,7 @@ ProgramResult RunRelayed(const ProgramContext& ctx, Launch& launch, Line& line) 
     FdScope program{pair[1]};
     launch.stdio = Stdio::kDescriptor;
     launch.fd = program.fd;
+    launch.endsWithNode = true;
     pid = Spawn(ctx, launch);
   }
   if (!pid) return {};
@@ -216,6 +250,7 @@ ProgramResult RunOnDevice(const ProgramContext& ctx, Launch& launch, Line& line)
     launch.device = line.DevicePath();
     status.fd = ::open(launch.device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   }
+  launch.endsWithNode = true;
   std::optional<pid_t> pid = Spawn(ctx, launch);
   if (!pid) return {};
   ChildProcess child(*pid, true);
@@ -276,6 +311,16 @@ std::string ProgramFolder() {
   return error ? "" : self.parent_path().string();
 }
 
+std::string InstalledFolder(const std::string& name, const std::string& marker,
+                            const std::string& fallback) {
+  const std::string program = ProgramFolder();
+  if (program.empty()) return fallback;
+  std::error_code ec;
+  const std::filesystem::path installed =
+      std::filesystem::path(program).parent_path() / "share/tolvan" / name;
+  return std::filesystem::exists(installed / marker, ec) ? installed.string() : fallback;
+}
+
 std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx) {
   const std::pair<std::string_view, std::string> own[] = {{"TOLVAN_NODE=", ctx.node},
                                                           {"TOLVAN_PORT=", ctx.port},
@@ -322,6 +367,7 @@ ProgramResult RunOnLineBySocket(const ProgramContext& ctx, const std::vector<std
   if (argv.empty()) return {};
   Launch launch{FindProgram(ctx.homeDir, argv[0]), argv};
   if (launch.path.empty()) return {};
+  launch.endsWithNode = true;
   std::optional<pid_t> pid = Spawn(ctx, launch);
   if (!pid) return {};
   ChildProcess child(*pid, true);

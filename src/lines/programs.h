@@ -89,4 +89,9 @@ std::vector<std::string> ProgramEnvironment(const ProgramContext& ctx);
 // installed beside it, its share/ folder (board template, web page) beside that.
 std::string ProgramFolder();
 
+// The installed folder share/tolvan/`name` beside ProgramFolder() when it holds `marker`,
+// else `fallback` (the source or build tree's own).
+std::string InstalledFolder(const std::string& name, const std::string& marker,
+                            const std::string& fallback);
+
 }  // namespace tolvan

@@ -243,12 +243,7 @@ class WebLink : public LinkProtocol {
 }  // namespace
 
 std::string FindWebFolder(const std::string& fallback) {
-  const std::string program = ProgramFolder();
-  if (program.empty()) return fallback;
-  std::error_code ec;
-  const std::filesystem::path installed =
-      std::filesystem::path(program).parent_path() / "share/tolvan/web";
-  return std::filesystem::exists(installed / "index.html", ec) ? installed.string() : fallback;
+  return InstalledFolder("web", "index.html", fallback);
 }
 
 std::unique_ptr<LinkProtocol> MakeWebLink(const WebPageOptions& options) {

@@ -59,7 +59,7 @@ void PrintConnectBox(Node& node) {
 void LogCallerLine(Node& node) {
   const LinePeer peer = node.line.Peer();
   static const std::pair<const char*, const char*> kKinds[] = {
-      {"telnet", "Telnet"}, {"raw", "Raw TCP"}, {"ssh", "SSH"}, {"web", "Web"}, {"serial", "Serial"}};
+      {"telnet", "Telnet"}, {"raw", "Raw TCP"}, {"rlogin", "RLogin"}, {"ssh", "SSH"}, {"web", "Web"}, {"serial", "Serial"}};
   std::string kind = peer.lineKind;
   for (const auto& [name, shown] : kKinds)
     if (peer.lineKind == name) kind = shown;

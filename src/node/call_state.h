@@ -41,6 +41,7 @@ struct CallState {
   bool lineLost = false;  // sends kept failing: the next carrier test ends the call
   int emptyNames = 0;
   int wrongPasswords = 0;
+  bool lineNameAsked = false;  // the name the line brought (RLogin) was offered to the log-on
   bool newUser = false;  // the caller has just completed the new-user application
   bool logonCompleted = false;  // past the name, password and application: the full idle time
 

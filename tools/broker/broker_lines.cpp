@@ -10,7 +10,8 @@ std::vector<BrokerLine> NetworkLines(const SystemSettings& settings) {
     size_t colon = value.find(':');
     if (colon == std::string::npos) continue;
     std::string kind = value.substr(0, colon);
-    if (kind != "telnet" && kind != "raw" && kind != "ssh" && kind != "web") continue;
+    if (kind != "telnet" && kind != "raw" && kind != "rlogin" && kind != "ssh" && kind != "web")
+      continue;
     bool known = std::any_of(lines.begin(), lines.end(),
                              [&](const BrokerLine& line) { return line.value == value; });
     if (!known) lines.push_back({value, kind, value.substr(colon + 1)});

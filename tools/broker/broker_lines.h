@@ -9,7 +9,7 @@ namespace tolvan {
 
 struct BrokerLine {
   std::string value;    // the port map value, as the nodes name their line: "ssh:0.0.0.0:2222"
-  std::string kind;     // telnet, raw, ssh or web
+  std::string kind;     // telnet, raw, rlogin, ssh or web
   std::string address;  // ADDRESS:PORT
 };
 

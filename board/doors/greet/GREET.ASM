@@ -1,7 +1,10 @@
-; A tiny DOS door for the tests, assembled with nasm -f bin into a .COM: it reads the caller's
-; name from line 10 of D:\DOOR.SYS (the 52-line drop file), greets the caller by it on COM1,
-; echoes what the caller types up to Enter, repeats the line and ends. COM1 is driven through
-; the UART's ports directly, without interrupts.
+; A tiny DOS door that drives COM1 through the UART's ports directly, without interrupts or a
+; FOSSIL driver: it reads the caller's name from line 10 of D:\DOOR.SYS (the 52-line drop file),
+; greets the caller by it, shows its own command line, echoes what the caller types up to
+; Enter, repeats the line and ends at once (the board lets COM1 send its last bytes).
+; Assemble it in this folder:  nasm -f bin -o GREET.COM GREET.ASM
+; doors.cnf:  kind = dos, folder = doors/greet, command = GREET.COM (or START.BAT),
+;             dropFile = DOOR.SYS, fossil = No
 org 100h
 COM equ 3F8h
 start:
@@ -52,6 +55,9 @@ named:
   call puts
   mov si, name
   call puts
+  mov si, args
+  call puts
+  call put_arguments
   mov si, ask
   call puts
   mov di, line
@@ -72,26 +78,27 @@ gotline:
   call puts
   mov si, bye
   call puts
-  call drain
   mov ax, 4C00h
   int 21h
 nofile:
   mov si, nodrop
   call puts
-  call drain
   mov ax, 4C01h
   int 21h
-; About half a second (ten timer ticks), so that the last bytes leave COM1 before DOS ends.
-drain:
-  xor ah, ah
-  int 1Ah
-  mov bx, dx
-.tick:
-  xor ah, ah
-  int 1Ah
-  sub dx, bx
-  cmp dx, 10
-  jb .tick
+; The command line's tail from the program's PSP (its length at 80h, the text after it).
+put_arguments:
+  mov cl, [80h]
+  xor ch, ch
+  mov si, 81h
+.next:
+  jcxz .done
+  lodsb
+  dec cx
+  cmp al, 13
+  je .done
+  call putc
+  jmp .next
+.done:
   ret
 puts:
   lodsb
@@ -123,9 +130,10 @@ getc:
   ret
 fname db 'D:\DOOR.SYS', 0
 hello db 13, 10, 'Hello, ', 0
-ask db '! This is DOS.', 13, 10, 'Type a line: ', 0
+args db '! This is DOS. Arguments:', 0
+ask db '.', 13, 10, 'Type a line: ', 0
 echo db 13, 10, 'You typed: ', 0
-bye db 13, 10, 'Bye!', 13, 10, 0
+bye db 13, 10, 'Bye from the DOS door.', 13, 10, 0
 nodrop db 'No drop file.', 13, 10, 0
 name times 80 db 0
 line times 80 db 0
