@@ -1,25 +1,34 @@
 // The line broker's figures: a burst of callers arriving at once on as many nodes (served on
 // the first try, and how soon one more is told every line is busy), the turnover (a caller
 // hangs up, the next one waiting is answered) and the first thing a caller sees after
-// connecting. With TOLVAN_BASELINE_BINARY naming a node program from before the broker (its
+// connecting, and a clean caller's wait for the banner while silent connections from a hundred
+// addresses flood the web line of a broker held to the 1,024 descriptors a service gets by
+// default. With TOLVAN_BASELINE_BINARY naming a node program from before the broker (its
 // nodes listen themselves), the same figures are measured for it in the same run.
 #include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "harness/free_port.h"
+#include "harness/silent_flood.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {
 
 using tolvan::test::CallerOptions;
+using tolvan::test::SilentFlood;
 using tolvan::test::TestBoard;
 using tolvan::test::TestCaller;
 
@@ -28,6 +37,12 @@ constexpr int kRounds = 5;
 constexpr const char* kBanner = "(Connected At [";
 constexpr double kTurnoverTargetMs = 1000;
 constexpr double kFirstSightTargetMs = 500;
+constexpr int kFloodAddresses = 100;
+constexpr int kFloodPerAddress = 20;
+constexpr int kServiceDescriptors = 1024;  // systemd's default soft limit for a service
+constexpr double kFloodBannerTargetMs = 1000;
+constexpr double kFloodCpuTarget = 0.10;  // of one core
+constexpr int kFloodCallers = 5;
 
 struct Program {
   std::string name;
@@ -105,17 +120,87 @@ void TurnoverAndFirstSight(const Program& program) {
               sight <= kFirstSightTargetMs ? "met" : "MISSED");
 }
 
+// The broker's processor time so far, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::string stat = tolvan::TryReadFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+  size_t at = stat.rfind(')');
+  if (at == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(at + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state ... cmajflt
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Milliseconds from connecting to the banner for a caller from a clean address (the
+// caller's wait limit when none came), after which the call ends and the node is ready again.
+double CleanCall(TestBoard& board, int& served) {
+  const int ready = board.ReadyCount("1");
+  auto start = std::chrono::steady_clock::now();
+  double ms = 3000;
+  {
+    TestCaller caller(board.Port(), {.connectTimeoutMs = 0, .fromHost = "127.0.0.250"});
+    if (caller.WaitFor(kBanner, 3000)) {
+      ms = tolvan::bench::MillisecondsSince(start);
+      ++served;
+    }
+  }
+  board.WaitReady("1", ready, 10000);
+  return ms;
+}
+
+void Flood() {
+  TestBoard board;
+  const int webPort = tolvan::test::FreePort();
+  board.SetSetting("COM9", "web:127.0.0.1:" + std::to_string(webPort));
+  // The broker (started with the node) inherits a service's descriptor limit; the flood
+  // itself needs more.
+  rlimit wide{};
+  getrlimit(RLIMIT_NOFILE, &wide);
+  rlimit service = wide;
+  service.rlim_cur = kServiceDescriptors;
+  setrlimit(RLIMIT_NOFILE, &service);
+  board.StartNode({"NODE1"});
+  setrlimit(RLIMIT_NOFILE, &wide);
+  int calm = 0, flooded = 0;
+  std::vector<double> before, during;
+  for (int i = 0; i < kFloodCallers; ++i) before.push_back(CleanCall(board, calm));
+  const pid_t broker = board.Lines()->Pid();
+  SilentFlood flood(webPort, kFloodAddresses, kFloodPerAddress);
+  poll(nullptr, 0, 1000);  // the broker takes in what it can
+  const double cpuStart = CpuSeconds(broker);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFloodCallers; ++i) during.push_back(CleanCall(board, flooded));
+  const double cpu = (CpuSeconds(broker) - cpuStart) / tolvan::bench::SecondsSince(start);
+  const double calmMs = tolvan::bench::Percentile(before, 50);
+  const double floodMs = tolvan::bench::Percentile(during, 50);
+  std::printf("broker: %d silent web connections from %d addresses at %d descriptors: clean "
+              "callers served %d of %d (without the flood %d); banner p50 %.0f ms (without the "
+              "flood %.0f ms, ratio %.2f; ratio to the %.0f ms target %.2f) %s; broker %.0f%% of "
+              "a core (ratio to the %.0f%% target %.2f) %s\n",
+              flood.Size(), kFloodAddresses, kServiceDescriptors, flooded, kFloodCallers, calm,
+              floodMs, calmMs, floodMs / calmMs, kFloodBannerTargetMs, floodMs / kFloodBannerTargetMs,
+              floodMs <= kFloodBannerTargetMs && flooded == kFloodCallers ? "met" : "MISSED",
+              cpu * 100, kFloodCpuTarget * 100, cpu / kFloodCpuTarget,
+              cpu <= kFloodCpuTarget ? "met" : "MISSED");
+}
+
 }  // namespace
 
-int main() {
+// "flood" as the argument measures the flood alone.
+int main(int argc, char** argv) {
+  const bool floodOnly = argc > 1 && std::string(argv[1]) == "flood";
   std::vector<Program> programs{{"broker", TOLVAN_BINARY, true}};
   if (const char* baseline = std::getenv("TOLVAN_BASELINE_BINARY"))
     programs.insert(programs.begin(), {"baseline", baseline, false});
   try {
     for (const Program& program : programs) {
+      if (floodOnly) break;
       Burst(program);
       TurnoverAndFirstSight(program);
     }
+    Flood();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "line_broker_bench: %s\n", e.what());
     return 1;

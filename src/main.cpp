@@ -23,6 +23,7 @@
 #include "lines/charset_line.h"
 #include "lines/gathering_line.h"
 #include "lines/port_line.h"
+#include "lines/port_map_value.h"
 #include "logon/logon.h"
 #include "mail/wire_mail.h"
 #include "menu/main_menu.h"
@@ -116,6 +117,10 @@ void LoadSettings(Node& node, NodeLine& line) {
   options.webOrigins = node.settings.webOrigins;
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
+  // A port map changed to a value the node cannot serve stops it, as at start: recycling
+  // would meet the same value again at once.
+  if (std::string bad = PortMapError(node.settings.portMap); !bad.empty())
+    throw QuitProgram{2, "tolvan: " + bad, ""};
   port.Select(backend, options);
   line.gathered.SetLimits(GatherLimitsFor(node.settings, port));
 }
@@ -232,6 +237,10 @@ int main(int argc, char** argv) {
 
   std::string workDir = std::filesystem::current_path().string();
   SystemSettings settings = LoadSystemSettings(workDir);
+  if (std::string bad = PortMapError(settings.portMap); !bad.empty()) {
+    std::fprintf(stderr, "tolvan: %s\n", bad.c_str());
+    return 2;
+  }
   auto systemClock = MakeSystemClock(settings.timeScale, settings.clockStart);
   NodeLine line;
   FlushingClock clock(*systemClock, line.gathered);

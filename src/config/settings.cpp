@@ -84,6 +84,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"maxConcurrentHashes", [&](auto& v) { SetNumber(s.maxConcurrentHashes, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
+      {"maxPendingConnections", [&](auto& v) { SetNumber(s.maxPendingConnections, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
       {"dosboxProgram", [&](auto& v) { s.dosboxProgram = v; }},
       {"dosboxCycles", [&](auto& v) { SetCycles(s.dosboxCycles, v); }},

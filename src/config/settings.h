@@ -30,6 +30,7 @@ struct SystemSettings {
   unsigned long long passwordMemLimitKb = 65536;
   int maxConcurrentHashes = DefaultHashSlots();  // password hashes at once across all nodes
   int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any
+  int maxPendingConnections = 512;  // connections the broker holds before a node has them
   int logonIdleSeconds = 60;       // silence that hangs up a caller who has not logged on yet
   int transferIdleSeconds = 60;    // a file transfer standing still this long is ended; 0: never
   int logonMaxSeconds = 180;       // a call not logged on by then is ended, typing or not; 0: never

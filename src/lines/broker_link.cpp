@@ -20,7 +20,7 @@ void BrokerLink::Disconnect() {
   lastSent_.clear();
 }
 
-void BrokerLink::Report(bool ready, const std::string& callerAddress) {
+void BrokerLink::Report(bool ready, const std::string& callerAddress, bool silent) {
   if (fd_ < 0) {
     const long long now = MonotonicMs();
     if (now - lastTryMs_ < kRetryMs) return;
@@ -28,8 +28,13 @@ void BrokerLink::Report(bool ready, const std::string& callerAddress) {
     fd_ = ConnectBroker(path_);
     if (fd_ < 0) return;
   }
-  std::string text = "node " + nodeId_ + " " + line_ +
-                     (ready ? " idle" : " busy" + (callerAddress.empty() ? "" : " " + callerAddress));
+  std::string text = "node " + nodeId_ + " " + line_;
+  if (ready)
+    text += " idle";
+  else if (callerAddress.empty())
+    text += " busy";
+  else
+    text += " busy " + callerAddress + (silent ? " silent" : "");
   if (text == lastSent_) return;
   if (SendMessage(fd_, text))
     lastSent_ = text;
@@ -50,6 +55,7 @@ std::optional<HandedCall> BrokerLink::Take() {
     std::string verb;
     HandedCall call;
     words >> verb >> call.kind >> call.address;
+    if (verb == "drop") dropAsked_ = true;
     if (verb != "call" || message.fd < 0) {
       if (message.fd >= 0) ::close(message.fd);
       continue;
@@ -59,6 +65,17 @@ std::optional<HandedCall> BrokerLink::Take() {
     return call;
   }
   return std::nullopt;
+}
+
+void BrokerLink::ReportFailedOpening(const HandedCall& call, const std::string& reason) {
+  if (fd_ >= 0 && !SendMessage(fd_, "failed " + call.kind + " " + call.address + " " + reason))
+    Disconnect();
+}
+
+bool BrokerLink::TakeDropRequest() {
+  const bool asked = dropAsked_;
+  dropAsked_ = false;
+  return asked;
 }
 
 void BrokerLink::GiveBack(const HandedCall& call) {

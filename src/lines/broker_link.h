@@ -23,12 +23,17 @@ class BrokerLink {
   BrokerLink& operator=(const BrokerLink&) = delete;
 
   // Tells the broker the node's state, connecting first when needed (at most every
-  // kRetryMs); repeated states are not sent again.
-  void Report(bool ready, const std::string& callerAddress);
+  // kRetryMs); repeated states are not sent again. `silent`: the caller has not sent a byte
+  // yet, so the broker may end the call for a caller who finds every node busy.
+  void Report(bool ready, const std::string& callerAddress, bool silent = false);
+  // Tells the broker why a call handed over never became one (its opening failed), for its log.
+  void ReportFailedOpening(const HandedCall& call, const std::string& reason);
   // A call handed over, if one waits.
   std::optional<HandedCall> Take();
   // Hands a call the node cannot take back to the broker (or closes it without a broker).
   void GiveBack(const HandedCall& call);
+  // Whether the broker asked (since the last look) to end a silent call.
+  bool TakeDropRequest();
 
   int Fd() const { return fd_; }
   bool Connected() const { return fd_ >= 0; }
@@ -44,6 +49,7 @@ class BrokerLink {
   int fd_ = -1;
   long long lastTryMs_ = -kRetryMs;
   std::string lastSent_;
+  bool dropAsked_ = false;
 };
 
 }  // namespace tolvan

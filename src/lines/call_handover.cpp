@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -28,22 +29,40 @@ int Socket() {
   return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 }
 
+// Makes `folder` the caller's alone (0700), creating it when missing.
+void PrivateFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::system_error(errno, std::generic_category(), "cannot make " + folder);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0)
+    throw std::system_error(errno, std::generic_category(), folder);
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    throw std::system_error(EPERM, std::generic_category(),
+                            folder + " is not a folder of this user's own");
+  if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+    throw std::system_error(errno, std::generic_category(), "cannot set the mode of " + folder);
+}
+
 }  // namespace
 
 std::string BrokerSocketPath(const std::string& homeDir) {
-  std::string full = homeDir + "/" + kBrokerSocketName;
-  return full.size() < sizeof(sockaddr_un{}.sun_path) ? full : kBrokerSocketName;
+  const std::string relative = std::string(kBrokerFolderName) + "/" + kBrokerSocketName;
+  std::string full = homeDir + "/" + relative;
+  return full.size() < sizeof(sockaddr_un{}.sun_path) ? full : relative;
 }
 
 int ListenBroker(const std::string& path) {
   sockaddr_un address;
   if (!FillAddress(path, address))
     throw std::system_error(ENAMETOOLONG, std::generic_category(), path);
+  const size_t slash = path.rfind('/');
+  PrivateFolder(slash == std::string::npos ? "." : path.substr(0, slash));
   int fd = Socket();
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket");
   ::unlink(path.c_str());
+  // The folder keeps everyone else out meanwhile; the mode is for the socket itself.
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(fd, kBacklog) != 0) {
+      ::chmod(path.c_str(), 0600) != 0 || listen(fd, kBacklog) != 0) {
     int error = errno;
     ::close(fd);
     throw std::system_error(error, std::generic_category(), "cannot listen on " + path);

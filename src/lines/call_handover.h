@@ -7,15 +7,18 @@
 
 namespace tolvan {
 
-// The broker's socket in a board's home directory.
+// The broker's socket, in a folder of its own in the board's home directory that only the
+// board's user may enter.
+inline constexpr const char* kBrokerFolderName = "lines";
 inline constexpr const char* kBrokerSocketName = "lines.sock";
 
-// The socket's address for a home directory; the name alone (relative to the working
-// directory) when the full path is too long for a Unix socket address.
+// The socket's address for a home directory; relative to the working directory when the
+// full path is too long for a Unix socket address.
 std::string BrokerSocketPath(const std::string& homeDir);
 
-// A listening SOCK_SEQPACKET socket at `path` (a stale one is replaced). Throws
-// std::system_error.
+// A listening SOCK_SEQPACKET socket at `path` (a stale one is replaced), mode 0600 in a
+// folder of mode 0700 whatever the umask: the folder is made, or set so, and must be the
+// caller's own and no symbolic link. Throws std::system_error.
 int ListenBroker(const std::string& path);
 // A connected socket, or -1 when no broker listens there.
 int ConnectBroker(const std::string& path);

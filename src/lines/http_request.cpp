@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "text/letter_case.h"
 
@@ -75,6 +76,26 @@ std::string Authority(std::string_view hostPort, std::string_view scheme) {
   return out;
 }
 
+// The origins of a blank- or comma-separated list, in lower case, without a trailing '/'.
+std::vector<std::string> OriginList(std::string_view list) {
+  std::vector<std::string> origins;
+  while (!list.empty()) {
+    const size_t end = list.find_first_of(" ,\t");
+    std::string_view one = list.substr(0, end);
+    while (one.ends_with('/')) one.remove_suffix(1);
+    if (!one.empty()) origins.push_back(ToLower(one));
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + 1);
+  }
+  return origins;
+}
+
+// The host of "host:port", "[v6]:port" or a bare host, in lower case.
+std::string HostPart(std::string_view authority) {
+  if (authority.starts_with('[')) return ToLower(authority.substr(0, authority.find(']') + 1));
+  return ToLower(authority.substr(0, authority.find(':')));
+}
+
 }  // namespace
 
 size_t RequestHeadEnd(std::string_view bytes) {
@@ -121,21 +142,27 @@ bool IsWebSocketUpgrade(const HttpRequest& request) {
 bool IsOwnOrigin(const HttpRequest& request, std::string_view allowedOrigins) {
   const std::string origin = ToLower(Header(request, "origin"));
   if (origin.empty() || origin == "null") return false;
-  std::string_view rest = allowedOrigins;
-  while (!rest.empty()) {
-    const size_t end = rest.find_first_of(" ,\t");
-    std::string_view one = rest.substr(0, end);
-    while (one.ends_with('/')) one.remove_suffix(1);
-    if (!one.empty() && ToLower(one) == origin) return true;
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  for (const std::string& one : OriginList(allowedOrigins))
+    if (one == origin) return true;
   const std::string host = Header(request, "host");
   for (std::string_view scheme : {"http", "https"}) {
     const std::string prefix = std::string(scheme) + "://";
     if (!host.empty() && origin.starts_with(prefix) &&
         Authority(std::string_view(origin).substr(prefix.size()), scheme) ==
             Authority(host, scheme))
+      return true;
+  }
+  return false;
+}
+
+bool IsOwnHost(const HttpRequest& request, std::string_view allowedOrigins) {
+  const std::vector<std::string> origins = OriginList(allowedOrigins);
+  if (origins.empty()) return true;
+  const std::string host = HostPart(Header(request, "host"));
+  for (const std::string& origin : origins) {
+    const size_t scheme = origin.find("://");
+    if (!host.empty() && scheme != std::string::npos &&
+        HostPart(std::string_view(origin).substr(scheme + 3)) == host)
       return true;
   }
   return false;

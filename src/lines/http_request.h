@@ -38,6 +38,11 @@ bool IsWebSocketUpgrade(const HttpRequest& request);
 // a page elsewhere cannot open a call from its visitor's browser.
 bool IsOwnOrigin(const HttpRequest& request, std::string_view allowedOrigins);
 
+// True when `allowedOrigins` is empty, or when the request's Host (its port aside) is the
+// host of one of them: a page under another name that resolves to the board (DNS
+// rebinding) is not the board's own, though its Origin and Host agree.
+bool IsOwnHost(const HttpRequest& request, std::string_view allowedOrigins);
+
 // The Sec-WebSocket-Accept value for a key: base64 of SHA-1 of key + the protocol's GUID.
 std::string WebSocketAccept(std::string_view key);
 

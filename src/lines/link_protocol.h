@@ -3,6 +3,7 @@
 // own (SSH, WebSocket). The virtual modem accepts the connection and hands it over; the
 // plain telnet and raw lines have none.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "lines/line.h"
@@ -18,6 +19,8 @@ class LinkProtocol {
   // connection is a call and rings the node. False: it was no call (refused, broken off, or
   // answered in full) and is closed.
   virtual bool Open(int fd, std::string_view early) = 0;
+  // Why the last Open returned false, in a few words for the broker's log.
+  virtual std::string Failure() const = 0;
   // The caller's data: a count (> 0), 0 when none waits, -1 when the caller has gone.
   virtual long Read(char* buffer, size_t max) = 0;
   // Sends what the link takes now and returns the count; throws CarrierLost when the caller

@@ -28,17 +28,18 @@ class RloginLink : public LinkProtocol {
     while (opening.state == HandshakeState::Incomplete) {
       const long long left = deadline - MonotonicMs();
       pollfd p{fd, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return Refuse();
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+        return Refuse("no handshake in time");
       const long n = ReadSome(fd, buffer, sizeof buffer);
-      if (n < 0) return Refuse();
+      if (n < 0) return Refuse("closed during the handshake");
       got.append(buffer, static_cast<size_t>(n));
       opening = ParseRloginHandshake(got);
     }
-    if (opening.state == HandshakeState::Invalid) return Refuse();
+    if (opening.state == HandshakeState::Invalid) return Refuse("a malformed handshake");
     try {
-      if (SendSome(fd, std::string_view("\0", 1)) != 1) return Refuse();
+      if (SendSome(fd, std::string_view("\0", 1)) != 1) return Refuse("the answer did not go");
     } catch (const CarrierLost&) {
-      return Refuse();
+      return Refuse("closed during the handshake");
     }
     peer_.userName = opening.handshake.serverUser;
     peer_.terminalType = opening.handshake.terminalType;
@@ -62,9 +63,11 @@ class RloginLink : public LinkProtocol {
   }
 
   LinePeer Peer() const override { return peer_; }
+  std::string Failure() const override { return failure_; }
 
  private:
-  bool Refuse() {
+  bool Refuse(const char* why) {
+    failure_ = why;
     Close();
     return false;
   }
@@ -72,6 +75,7 @@ class RloginLink : public LinkProtocol {
   int fd_ = -1;
   LinePeer peer_;
   std::string pending_;  // the caller's bytes that came with the handshake
+  std::string failure_;
 };
 
 }  // namespace

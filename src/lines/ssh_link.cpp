@@ -24,6 +24,8 @@ constexpr int kFlushMs = 5000;
 constexpr long long kRefusalLingerMs = 2000;  // a refused client's time to read the words
 constexpr int kWindowWaitMs = 50;  // a full channel window: wait for the client's adjust
 constexpr int kAuthMethods = SSH_AUTH_METHOD_NONE | SSH_AUTH_METHOD_PASSWORD;
+constexpr size_t kShownName = 40;    // of a client's user or terminal name, in the node log
+constexpr size_t kShownError = 120;  // of libssh's reason for a failed opening
 
 void WriteKeyFile(const std::string& path, const char* text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -53,9 +55,11 @@ class SshLink : public LinkProtocol {
   bool Open(int fd, std::string_view) override {
     Close();
     peer_ = {};
+    failure_.clear();
     session_ = ssh_new();
     if (!session_) {
       ::close(fd);
+      failure_ = "no SSH session";
       return false;
     }
     // The broker hands over a client that has begun its opening; from here on the client
@@ -64,6 +68,7 @@ class SshLink : public LinkProtocol {
     ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
     // From here the session owns the descriptor and closes it.
     if (ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK || !Opening()) {
+      if (failure_.empty()) failure_ = Reason();
       Close();
       return false;
     }
@@ -97,6 +102,8 @@ class SshLink : public LinkProtocol {
   void Close() override {
     EndChannel();
     if (session_) {
+      if (!disconnectMessage_.empty())
+        ssh_session_set_disconnect_message(session_, disconnectMessage_.c_str());
       ssh_disconnect(session_);
       ssh_free(session_);
       session_ = nullptr;
@@ -104,6 +111,11 @@ class SshLink : public LinkProtocol {
   }
 
   LinePeer Peer() const override { return peer_; }
+  std::string Failure() const override { return failure_; }
+
+  // What the client is told when the connection ends, also when it never reached its shell
+  // (a client slow with its prompts shows this rather than a bare goodbye).
+  void SetDisconnectMessage(std::string message) { disconnectMessage_ = std::move(message); }
 
   // Ends the session channel; its end goes out whole, so the client sees the session end
   // rather than a connection cut.
@@ -137,7 +149,10 @@ class SshLink : public LinkProtocol {
     ssh_callbacks_init(&serverCallbacks_);
     ssh_set_server_callbacks(session_, &serverCallbacks_);
     ssh_set_auth_methods(session_, kAuthMethods);
-    if (ssh_handle_key_exchange(session_) != SSH_OK) return false;
+    if (ssh_handle_key_exchange(session_) != SSH_OK) {
+      failure_ = "key exchange: " + Reason();
+      return false;
+    }
 
     ssh_event event = ssh_event_new();
     if (!event) return false;
@@ -152,6 +167,11 @@ class SshLink : public LinkProtocol {
     }
     ssh_event_remove_session(event, session_);
     ssh_event_free(event);
+    if (broken)
+      failure_ = std::string(authenticated_ ? "after log-in: " : "before log-in: ") +
+                 Reason();
+    else if (!shell_)
+      failure_ = "no shell asked for within " + std::to_string(waitSeconds_) + " s";
     return shell_ && channel_;
   }
 
@@ -199,7 +219,15 @@ class SshLink : public LinkProtocol {
   static std::string Printable(const std::string& text) {
     std::string out;
     for (char c : text)
-      if (c > ' ' && c < 0x7F && out.size() < 40) out += c;
+      if (c > ' ' && c < 0x7F && out.size() < kShownName) out += c;
+    return out;
+  }
+
+  // libssh's reason for a failure, for the broker's log: one line, cut short.
+  std::string Reason() const {
+    std::string out;
+    for (const char* c = ssh_get_error(session_); c && *c && out.size() < kShownError; ++c)
+      out += *c >= ' ' && *c < 0x7F ? *c : ' ';
     return out;
   }
 
@@ -212,6 +240,8 @@ class SshLink : public LinkProtocol {
   bool authenticated_ = false;
   bool shell_ = false;
   LinePeer peer_;
+  std::string failure_;
+  std::string disconnectMessage_;
 };
 
 }  // namespace
@@ -250,6 +280,7 @@ void RefuseSshClient(int fd, const std::string& hostKeyPath, const std::string& 
   // are the session's only output. Then the client hangs up first: closing under it could
   // cut the words off.
   SshLink link(hostKeyPath, limitSeconds);
+  link.SetDisconnectMessage(message);
   if (link.Open(fd, "")) {
     try {
       link.Send(message + "\r\n");

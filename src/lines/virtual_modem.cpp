@@ -74,14 +74,18 @@ void VirtualModem::CloseLink() {
 
 void VirtualModem::Open(const std::string&) {
   open_ = true;
-  broker_.Report(Ready(), HeldAddress());
+  ReportState();
+}
+
+void VirtualModem::ReportState() {
+  broker_.Report(Ready(), HeldAddress(), connFd_ >= 0 && !heard_);
 }
 
 // A call the broker hands over meanwhile is given back to it for another node.
 void VirtualModem::Close() {
   open_ = false;
   armed_ = false;
-  broker_.Report(false, HeldAddress());
+  ReportState();
 }
 
 bool VirtualModem::Carrier() {
@@ -208,7 +212,9 @@ void VirtualModem::Service() {
   if (connFd_ < 0 || now >= nextBrokerMs_) {
     nextBrokerMs_ = now + kBrokerInCallMs;
     TakeHandedCalls();
-    broker_.Report(Ready(), HeldAddress());
+    // A caller who never sent a byte is let go for one who finds every node busy.
+    if (broker_.TakeDropRequest() && connFd_ >= 0 && !heard_) DropConnection();
+    ReportState();
   }
   if (connFd_ >= 0) ReadCaller();
   if (connFd_ >= 0 && !codec_.Output().empty()) {
@@ -233,7 +239,7 @@ void VirtualModem::TakeHandedCalls() {
     held_.reset();
     Accept(call);
   }
-  broker_.Report(Ready(), HeldAddress());
+  ReportState();
   while (auto call = broker_.Take()) {
     if (Ready()) {
       Accept(*call);
@@ -246,13 +252,22 @@ void VirtualModem::TakeHandedCalls() {
 }
 
 void VirtualModem::Accept(const HandedCall& call) {
-  // A client that never finishes its opening does not ring.
-  if (protocol_ && !protocol_->Open(call.fd, call.early)) return;
+  // The opening may take a while: the broker counts the call against its address meanwhile,
+  // and learns at once when it never became one, so that the node is free again.
+  broker_.Report(false, call.address);
+  if (protocol_ && !protocol_->Open(call.fd, call.early)) {
+    broker_.ReportFailedOpening(call, protocol_->Failure());
+    ReportState();
+    return;
+  }
   connFd_ = call.fd;
   callerAddress_ = call.address;
   callerKind_ = call.kind;
+  // An SSH or web caller has spoken in its opening; the broker may have read a telnet
+  // caller's first bytes already.
+  heard_ = protocol_ != nullptr || !call.early.empty();
   armed_ = false;
-  broker_.Report(false, HeldAddress());
+  ReportState();
   state_ = State::Ringing;
   codec_.Reset();
   Reply(kRing);
@@ -269,6 +284,7 @@ void VirtualModem::ReadCaller() {
       DropConnection();
       return;
     }
+    heard_ = true;
     codec_.Receive(std::string_view(buffer, static_cast<size_t>(n)));
     // Before the answer there is no carrier: what the caller types goes nowhere.
     if (state_ == State::Ringing) codec_.ClearInput();

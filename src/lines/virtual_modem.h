@@ -56,6 +56,7 @@ class VirtualModem : public Line {
   void Service();
   void TakeHandedCalls();
   void Accept(const HandedCall& call);
+  void ReportState();
   void ReadCaller();
   void DropConnection();
   long ReadLink(char* buffer, size_t max);
@@ -88,6 +89,7 @@ class VirtualModem : public Line {
   int connFd_ = -1;
   std::string callerAddress_;
   std::string callerKind_;
+  bool heard_ = false;  // the caller has sent something since the call came
   State state_ = State::Idle;
   std::string replies_;  // the modem's own replies, read before any caller data
   std::string command_;  // the command line being typed

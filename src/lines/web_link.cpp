@@ -96,19 +96,32 @@ class WebLink : public LinkProtocol {
     std::optional<HttpRequest> request;
     if (!head.empty()) request = ParseHttpRequest(head.substr(0, head.size() - 2));
     const bool upgrade = request && IsWebSocketUpgrade(*request) && request->path == "/ws";
+    // The broker has judged the head already; these checks stand for a node handed a
+    // connection some other way.
     if (upgrade) {
       // Only the board's own page opens a call: any other a visitor's browser shows may not.
-      if (!IsOwnOrigin(*request, options_.origins))
+      if (!IsOwnOrigin(*request, options_.origins) || !IsOwnHost(*request, options_.origins)) {
         SendWhole(fd, ErrorResponse("403 Forbidden"));
-      else if (SendWhole(fd, UpgradeResponse(*request)))
+        failure_ = "403 Forbidden: a WebSocket from another page";
+      } else if (SendWhole(fd, UpgradeResponse(*request))) {
         return StartCall(fd, rest);
-    } else if (tooLong)
+      } else {
+        failure_ = "the browser did not take the upgrade";
+      }
+    } else if (tooLong) {
       SendWhole(fd, ErrorResponse("431 Request Header Fields Too Large"));
-    else if (!head.empty())
+      failure_ = "431 Request Header Fields Too Large";
+    } else if (!head.empty()) {
       SendWhole(fd, PageResponse(request ? &*request : nullptr, options_));
+      failure_ = "no WebSocket asked for";
+    } else {
+      failure_ = "no request head";
+    }
     CloseAfterAnswer(fd);
     return false;
   }
+
+  std::string Failure() const override { return failure_; }
 
   long Read(char* buffer, size_t max) override {
     if (!ctx_) return -1;
@@ -174,6 +187,7 @@ class WebLink : public LinkProtocol {
         nullptr,          &WebLink::OnMessage};
     if (wslay_event_context_server_init(&ctx_, &callbacks, this) != 0) {
       ::close(fd);
+      failure_ = "no WebSocket context";
       return false;
     }
     wslay_event_config_set_max_recv_msg_length(ctx_, kMaxMessage);
@@ -237,6 +251,7 @@ class WebLink : public LinkProtocol {
   bool gone_ = false;
   std::string early_;    // bytes the browser sent right behind its request head
   std::string inbound_;  // the caller's bytes not yet read
+  std::string failure_;
   long long lastPingMs_ = 0;
 };
 

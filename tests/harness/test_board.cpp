@@ -219,12 +219,15 @@ std::string NodeIdOf(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int TestBoard::ReadyCount(const std::string& id) const {
+int TestBoard::LinesLogCount(const std::string& text) const {
   const std::string log = Read("lines.log");
-  const std::string mark = " node " + id + " ready on ";
   int count = 0;
-  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++count;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
   return count;
+}
+
+int TestBoard::ReadyCount(const std::string& id) const {
+  return LinesLogCount(" node " + id + " ready on ");
 }
 
 bool TestBoard::WaitReady(const std::string& id, int before, int timeoutMs, NodeProcess* node) {

@@ -76,6 +76,8 @@ class TestBoard {
   NodeProcess& StartLines(const std::string& program = TOLVAN_LINES_BINARY);
   // The broker last started; null before the first node.
   NodeProcess* Lines() { return lines_.get(); }
+  // How often the broker's log (lines.log) says `text`.
+  int LinesLogCount(const std::string& text) const;
   // How many times the broker has seen node `id` ready for calls.
   int ReadyCount(const std::string& id) const;
   // Waits until that count passes `before`; false after `timeoutMs` or when `node` ended.

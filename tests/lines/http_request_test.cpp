@@ -128,6 +128,30 @@ TEST(HttpRequest, OnlyTheBoardsOwnPageOrAListedOneIsItsOrigin) {
   }
 }
 
+TEST(HttpRequest, WithWebOriginsSetOnlyItsHostsAreTheBoardsOwn) {
+  struct Case {
+    const char* origins;
+    const char* host;  // nullptr: no Host field
+    bool own;
+  } cases[] = {
+      {"", "rebound.example:8023", true},  // nothing named: the Origin check alone
+      {"https://bbs.example.org", "bbs.example.org", true},
+      {"https://bbs.example.org", "BBS.Example.org:8023", true},  // the port is the proxy's
+      {"https://bbs.example.org", "rebound.example:8023", false},
+      {"https://bbs.example.org", "bbs.example.org.rebound.example", false},
+      {"https://bbs.example.org", nullptr, false},
+      {"https://proxy.example, http://[::1]:8023/", "[::1]:8023", true},
+      {"https://proxy.example, http://[::1]:8023/", "[::2]:8023", false},
+  };
+  for (const Case& c : cases) {
+    std::string head = "GET /ws HTTP/1.1\r\n";
+    if (c.host) head += std::string("Host: ") + c.host + "\r\n";
+    auto request = ParseHttpRequest(head);
+    ASSERT_TRUE(request) << head;
+    EXPECT_EQ(IsOwnHost(*request, c.origins), c.own) << c.origins << " / " << (c.host ? c.host : "(none)");
+  }
+}
+
 // A WebLink on one end of a socket pair, the test as the browser on the other.
 struct WebLinkTest : ::testing::Test {
   WebLinkTest() {

@@ -1,20 +1,25 @@
 #include "broker/broker_lines.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "lines/port_map_value.h"
 
 namespace tolvan {
 
 std::vector<BrokerLine> NetworkLines(const SystemSettings& settings) {
   std::vector<BrokerLine> lines;
   for (const auto& [port, value] : settings.portMap) {
-    size_t colon = value.find(':');
-    if (colon == std::string::npos) continue;
-    std::string kind = value.substr(0, colon);
-    if (kind != "telnet" && kind != "raw" && kind != "rlogin" && kind != "ssh" && kind != "web")
-      continue;
+    PortMapValue parsed;
+    try {
+      parsed = ParsePortMapValue(value);
+    } catch (const std::invalid_argument&) {
+      continue;  // PortMapError has stopped the broker before
+    }
+    if (parsed.kind == "serial") continue;
     bool known = std::any_of(lines.begin(), lines.end(),
                              [&](const BrokerLine& line) { return line.value == value; });
-    if (!known) lines.push_back({value, kind, value.substr(colon + 1)});
+    if (!known) lines.push_back({value, parsed.kind, parsed.address});
   }
   return lines;
 }

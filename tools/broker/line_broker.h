@@ -18,6 +18,8 @@ struct BrokerOptions {
   std::string logPath;          // the broker's log; empty: none
   bool logToStderr = true;      // each log line also on standard error (for the journal)
   int maxCallsPerAddress = 0;   // 0: any
+  int maxPendingConnections = 512;  // connections held before a node has them (openings being
+                                    // read, refusals being told); the oldest silent go first
   std::string sshHostKeyPath;   // for telling an SSH client why it is turned away
   std::string logonFailuresPath;  // the nodes' failed log-ons; an address shut out is refused
   WebPageOptions page;

@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "data/logon_failures.h"
 #include "lines/call_handover.h"
+#include "lines/port_map_value.h"
 #include "lines/ssh_link.h"
 #include "lines/web_link.h"
 
@@ -61,11 +62,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   SystemSettings settings = LoadSystemSettings(home);
+  if (std::string bad = PortMapError(settings.portMap); !bad.empty()) {
+    std::fprintf(stderr, "tolvan-lines: %s\n", bad.c_str());
+    return 2;
+  }
   BrokerOptions options;
   options.lines = NetworkLines(settings);
   options.socketPath = BrokerSocketPath(home);
   options.logPath = home + "/lines.log";
   options.maxCallsPerAddress = settings.maxCallsPerAddress;
+  options.maxPendingConnections = settings.maxPendingConnections;
   options.logonFailuresPath = home + "/" + kLogonFailuresFile;
   options.page = {settings.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR) : settings.webFolder,
                   settings.identity.bbsName, OtherWaysToCall(settings), settings.webOrigins};
