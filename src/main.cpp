@@ -19,9 +19,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "lines/call_handover.h"
-#include "lines/charset_line.h"
-#include "lines/gathering_line.h"
-#include "lines/port_line.h"
+#include "lines/node_line.h"
 #include "logon/logon.h"
 #include "mail/wire_mail.h"
 #include "menu/main_menu.h"
@@ -80,13 +78,6 @@ void WirePlaces(Node& node) {
   WireCommunity(node);
   WireSysop(node);
 }
-
-// The node's line: the port, its charset translation and the output gathered for it.
-struct NodeLine {
-  PortLine port;
-  CharsetLine charset{port};
-  GatheringLine gathered{charset};
-};
 
 // A serial line sends as fast as the device takes bytes, with nothing to gain from holding
 // them; a network line costs a system call per send.
