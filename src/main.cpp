@@ -27,6 +27,7 @@
 #include "modem/chat_status.h"
 #include "modem/wait_for_call.h"
 #include "new_board_command.h"
+#include "node/broker_start.h"
 #include "node/command_line.h"
 #include "node/dispatcher.h"
 #include "node/node.h"
@@ -46,10 +47,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolvan [NODE<n>] [RING1|RING2|/H] | <speed> | Local  [--headless]\n"
+    "              [--no-broker-start]\n"
     "  Run in the board's home directory. NODE2 runs node 2 (node2.cnf), up to NODE999;\n"
     "  RING1/RING2 answer only ring-back calls; /H never hangs up; 9600/2400/1200/300 take\n"
     "  a caller already connected at that speed; Local logs on at the console.\n"
     "  --headless  run without drawing the console (also when there is no terminal)\n"
+    "  --no-broker-start  leave the line broker (tolvan-lines) to the service manager;\n"
+    "              without it a node of a network line starts one when none serves the board\n"
     "  --version   print the version\n"
     "usage: tolvan --new-board DIR [--bbs-name NAME] [--sysop-name NAME]\n"
     "                              [--sysop-password-file FILE]\n"
@@ -106,7 +110,9 @@ void LoadSettings(Node& node, NodeLine& line) {
   options.webOrigins = node.settings.webOrigins;
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
+  const bool starting = !port.HasBackend();
   port.Select(backend, options);
+  if (starting) StartBrokerIfNone(node, port.CallersArrive());
   line.gathered.SetLimits(GatherLimitsFor(node.settings, port));
 }
 

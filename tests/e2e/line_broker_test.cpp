@@ -2,7 +2,10 @@
 // one too many is told at once, and a call lives on when the broker dies; the nodes find
 // the next broker by themselves.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -81,6 +84,50 @@ TEST(LineBroker, ACallOutlivesTheBrokerAndTheNodesComeBackToTheNextOne) {
   ASSERT_TRUE(third.WaitFor(kBannerEnd));
   EXPECT_EQ(NodeInBanner(third.Transcript()), node);
   EXPECT_TRUE(LogShows(board, node == "1" ? "node1.log" : "node2.log", "-Line: Telnet From 127.0.0.1"));
+}
+
+// `cd DIR && tolvan`: the first node finds no broker and starts one, detached from itself, that
+// serves the board's next node too (which starts none) and outlives the first.
+TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
+  pid_t broker = 0;
+  int brokerFd = -1;
+  {
+    TestBoard board;
+    board.WithoutLines();
+    NodeProcess& first = board.StartNode({"NODE1"});
+    ASSERT_TRUE(board.WaitReady("1", 0, 10000, &first)) << board.Read("lines.err");
+    broker = board.BrokerPid();
+    ASSERT_GT(broker, 0);
+    brokerFd = static_cast<int>(syscall(SYS_pidfd_open, broker, 0));
+    EXPECT_NE(getsid(broker), getsid(first.Pid()));  // a session of its own
+    EXPECT_TRUE(LogShows(board, "node1.log", "-Line broker started for the board"));
+    TestCaller caller(board.Port());
+    ASSERT_TRUE(caller.WaitFor(kBannerEnd));
+    EXPECT_EQ(NodeInBanner(caller.Transcript()), "1");
+    caller.Close();
+
+    first.Stop();
+    NodeProcess& second = board.StartNode({"NODE2"});
+    ASSERT_TRUE(board.WaitReady("2", 0, 10000, &second));
+    EXPECT_EQ(board.BrokerPid(), broker);
+    TestCaller next(board.Port());
+    ASSERT_TRUE(next.WaitFor(kBannerEnd));
+    EXPECT_EQ(NodeInBanner(next.Transcript()), "2");
+    EXPECT_FALSE(Contains(board.Read("node2.log"), "-Line broker started"));
+  }
+  // The board's end takes the broker along: a test leaves none behind.
+  pollfd ended{brokerFd, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, 5000), 1);
+  close(brokerFd);
+}
+
+// A node whose service manager starts the broker starts none, and its log says none runs.
+TEST(LineBroker, ANodeLeftToItsServiceManagerStartsNoBrokerAndSaysNoneRuns) {
+  TestBoard board;
+  board.WithoutLines();
+  board.StartNode({"NODE1", "--no-broker-start"});
+  EXPECT_TRUE(LogShows(board, "node1.log", "-No line broker yet"));
+  EXPECT_EQ(board.BrokerPid(), 0);
 }
 
 }  // namespace
