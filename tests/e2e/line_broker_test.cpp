@@ -86,6 +86,22 @@ TEST(LineBroker, ACallOutlivesTheBrokerAndTheNodesComeBackToTheNextOne) {
   EXPECT_TRUE(LogShows(board, node == "1" ? "node1.log" : "node2.log", "-Line: Telnet From 127.0.0.1"));
 }
 
+// A log-off drops a network line at once, without the modem's escape: the caller has had the
+// last words first, and the node takes the next caller.
+TEST(LineBroker, ACallerWhoLogsOffHasTheLastWordsAndTheNodeTakesTheNext) {
+  TestBoard board;
+  AddUser(board, 1, "Jane Doe", "SECRET7");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller));
+  ASSERT_TRUE(PassDetection(caller));
+  ASSERT_TRUE(LogOn(caller, "1", "SECRET7"));
+  ASSERT_TRUE(LogOffFromMainMenu(caller));
+  EXPECT_TRUE(Contains(caller.Transcript(), "Click! ]"));
+  TestCaller next(board.Port());
+  EXPECT_TRUE(next.WaitFor(kBannerEnd));
+}
+
 // `cd DIR && tolvan`: the first node finds no broker and starts one, detached from itself, that
 // serves the board's next node too (which starts none) and outlives the first.
 TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
