@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "lines/broker_process.h"
 #include "lines/call_handover.h"
 #include "os/detached_process.h"
 
@@ -18,13 +19,6 @@ constexpr const char* kBrokerProgram = "tolvan-lines";
 constexpr const char* kBrokerOutput = "lines.err";  // what the broker writes to standard error
 constexpr int kListenWaitMs = 3000;  // a new broker makes its SSH host key before it listens
 constexpr int kListenPollMs = 20;
-
-bool BrokerServes(const std::string& socketPath) {
-  const int fd = ConnectBroker(socketPath);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
 
 // The broker installed beside this program (the build folder, /usr/bin), else the one on
 // PATH.
@@ -43,18 +37,20 @@ std::string BrokerProgram() {
 void StartBrokerIfNone(Node& node, bool networkLine) {
   if (!networkLine || node.commandLine.noBrokerStart) return;
   const std::string socketPath = BrokerSocketPath(node.workDir);
-  if (BrokerServes(socketPath)) return;
+  if (BrokerProcess(socketPath) > 0) return;
   const std::string program = BrokerProgram();
   std::string error;
   if (!StartDetached({program}, node.workDir, node.workDir + "/" + kBrokerOutput, error)) {
     node.WriteLog("-Line broker not started: " + program + ": " + error);
     return;
   }
-  node.WriteLog("-Line broker started for the board: " + program + " (its messages in " +
-                kBrokerOutput + ")");
-  for (int waited = 0; waited < kListenWaitMs && !BrokerServes(socketPath);
+  pid_t broker = 0;
+  for (int waited = 0; waited < kListenWaitMs && (broker = BrokerProcess(socketPath)) == 0;
        waited += kListenPollMs)
     poll(nullptr, 0, kListenPollMs);
+  const std::string process = broker > 0 ? "process " + std::to_string(broker) + ", " : "";
+  node.WriteLog("-Line broker started for the board: " + program + " (" + process +
+                "its messages in " + kBrokerOutput + ")");
 }
 
 }  // namespace tolvan

@@ -116,7 +116,7 @@ TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
     ASSERT_GT(broker, 0);
     brokerFd = static_cast<int>(syscall(SYS_pidfd_open, broker, 0));
     EXPECT_NE(getsid(broker), getsid(first.Pid()));  // a session of its own
-    EXPECT_TRUE(LogShows(board, "node1.log", "-Line broker started for the board"));
+    EXPECT_TRUE(LogShows(board, "node1.log", "(process " + std::to_string(broker) + ","));
     TestCaller caller(board.Port());
     ASSERT_TRUE(caller.WaitFor(kBannerEnd));
     EXPECT_EQ(NodeInBanner(caller.Transcript()), "1");

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <stdexcept>
 
 #include "harness/free_port.h"
+#include "lines/broker_process.h"
 #include "lines/call_handover.h"
 #include "os/files.h"
 #include "text/letter_case.h"
@@ -253,13 +253,7 @@ NodeProcess& TestBoard::StartLines(const std::string& program) {
 }
 
 pid_t TestBoard::BrokerPid() const {
-  const int fd = ConnectBroker(BrokerSocketPath(dir_));
-  if (fd < 0) return 0;
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  const pid_t pid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : 0;
-  close(fd);
-  return pid;
+  return BrokerProcess(BrokerSocketPath(dir_));
 }
 
 // A broker a node started (detached, so none of the processes started here) goes with the
