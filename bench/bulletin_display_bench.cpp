@@ -91,6 +91,8 @@ int main() {
   try {
     const std::string text = BulletinText();
     tolvan::test::TestBoard board;
+    // The log-on's steps answer the terminal detection's cursor request, not a charset probe.
+    board.SetSetting("callerCharset", "cp437");
     AddCaller(board);
     board.Write("text/bull1.txt", text);
     board.StartNode();

@@ -20,9 +20,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "lines/call_handover.h"
-#include "lines/charset_line.h"
-#include "lines/gathering_line.h"
-#include "lines/port_line.h"
+#include "lines/node_line.h"
 #include "lines/port_map_value.h"
 #include "logon/logon.h"
 #include "mail/wire_mail.h"
@@ -31,6 +29,7 @@
 #include "modem/chat_status.h"
 #include "modem/wait_for_call.h"
 #include "new_board_command.h"
+#include "node/broker_start.h"
 #include "node/command_line.h"
 #include "node/dispatcher.h"
 #include "node/node.h"
@@ -50,10 +49,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolvan [NODE<n>] [RING1|RING2|/H] | <speed> | Local  [--headless]\n"
+    "              [--no-broker-start]\n"
     "  Run in the board's home directory. NODE2 runs node 2 (node2.cnf), up to NODE999;\n"
     "  RING1/RING2 answer only ring-back calls; /H never hangs up; 9600/2400/1200/300 take\n"
     "  a caller already connected at that speed; Local logs on at the console.\n"
     "  --headless  run without drawing the console (also when there is no terminal)\n"
+    "  --no-broker-start  leave the line broker (tolvan-lines) to the service manager;\n"
+    "              without it a node of a network line starts one when none serves the board\n"
     "  --version   print the version\n"
     "usage: tolvan --new-board DIR [--bbs-name NAME] [--sysop-name NAME]\n"
     "                              [--sysop-password-file FILE]\n"
@@ -82,13 +84,6 @@ void WirePlaces(Node& node) {
   WireCommunity(node);
   WireSysop(node);
 }
-
-// The node's line: the port, its charset translation and the output gathered for it.
-struct NodeLine {
-  PortLine port;
-  CharsetLine charset{port};
-  GatheringLine gathered{charset};
-};
 
 // A serial line sends as fast as the device takes bytes, with nothing to gain from holding
 // them; a network line costs a system call per send.
@@ -121,7 +116,9 @@ void LoadSettings(Node& node, NodeLine& line) {
   // would meet the same value again at once.
   if (std::string bad = PortMapError(node.settings.portMap); !bad.empty())
     throw QuitProgram{2, "tolvan: " + bad, ""};
+  const bool starting = !port.HasBackend();
   port.Select(backend, options);
+  if (starting) StartBrokerIfNone(node, port.CallersArrive());
   line.gathered.SetLimits(GatherLimitsFor(node.settings, port));
 }
 

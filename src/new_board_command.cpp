@@ -85,6 +85,14 @@ Answers Ask(const CommandLine& cl) {
   return a;
 }
 
+// The command a caller of node 1's line types, for a telnet line; empty for other lines.
+std::string HowToCall(const std::string& line) {
+  const std::string kind = "telnet:";
+  const size_t port = line.rfind(':');
+  if (!line.starts_with(kind) || port < kind.size()) return "";
+  return "telnet " + line.substr(kind.size(), port - kind.size()) + " " + line.substr(port + 1);
+}
+
 void Report(const std::string& dir, const std::string& templ,
             const std::vector<std::string>& nodeFiles, const Answers& a, int sysopNumber,
             bool screens) {
@@ -109,6 +117,9 @@ void Report(const std::string& dir, const std::string& templ,
       "The sysop's shell is closed: put a password of your own in line 7 to open it.\n",
       files.c_str());
   std::printf("Start node 1 there:  cd %s && tolvan\n", dir.c_str());
+  std::printf("(it starts the board's line broker, tolvan-lines, when none runs)\n");
+  const std::string call = HowToCall(LoadSystemSettings(dir).PortBackend("COM1"));
+  if (!call.empty()) std::printf("Then call it:  %s\n", call.c_str());
 }
 
 }  // namespace

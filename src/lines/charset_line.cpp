@@ -14,7 +14,7 @@ void CharsetLine::SetUtf8(bool on) {
 void CharsetLine::SetTransparent(bool on) {
   transparent_ = on;
   decoder_.Reset();
-  port_.SetTransparent(on);
+  inner_.SetTransparent(on);
 }
 
 // Takes what the port holds through the decoder. A character cut between two reads stays in
@@ -24,8 +24,8 @@ void CharsetLine::Decode() {
     decoded_.clear();
     head_ = 0;
   }
-  for (size_t taken = 0; taken < kDecodeChunk && port_.ByteWaiting(); ++taken) {
-    int c = port_.ReadByte();
+  for (size_t taken = 0; taken < kDecodeChunk && inner_.ByteWaiting(); ++taken) {
+    int c = inner_.ReadByte();
     if (c < 0) break;
     int ch = decoder_.Feed(static_cast<uint8_t>(c));
     if (ch >= 0) decoded_ += static_cast<char>(ch);
@@ -34,28 +34,28 @@ void CharsetLine::Decode() {
 
 bool CharsetLine::ByteWaiting() {
   if (head_ < decoded_.size()) return true;
-  if (!Translating()) return port_.ByteWaiting();
+  if (!Translating()) return inner_.ByteWaiting();
   Decode();
   return head_ < decoded_.size();
 }
 
 int CharsetLine::ReadByte() {
   if (head_ < decoded_.size()) return static_cast<unsigned char>(decoded_[head_++]);
-  if (!Translating()) return port_.ReadByte();
+  if (!Translating()) return inner_.ReadByte();
   Decode();
   return head_ < decoded_.size() ? static_cast<unsigned char>(decoded_[head_++]) : -1;
 }
 
 void CharsetLine::Write(std::string_view bytes) {
-  if (!Translating()) return port_.Write(bytes);
+  if (!Translating()) return inner_.Write(bytes);
   out_.clear();
   AppendCp437AsUtf8(out_, bytes);
-  port_.Write(out_);
+  inner_.Write(out_);
 }
 
 void CharsetLine::Wait(int maxMs, int otherFd) {
   if (head_ < decoded_.size()) return;
-  port_.Wait(maxMs, otherFd);
+  inner_.Wait(maxMs, otherFd);
 }
 
 }  // namespace tolvan

@@ -4,31 +4,22 @@
 // pass unchanged unless the program that owns it talks text.
 #include <string>
 
-#include "lines/line.h"
+#include "lines/forwarding_line.h"
 #include "text/utf8_text.h"
 
 namespace tolvan {
 
-class CharsetLine : public Line {
+// The charset operations (SetUtf8, Utf8, SetTextRelay) are this line's own: the lines behind
+// it never translate.
+class CharsetLine : public ForwardingLine {
  public:
-  explicit CharsetLine(Line& port) : port_(port) {}
+  explicit CharsetLine(Line& port) : ForwardingLine(port) {}
 
-  void Open(const std::string& settings) override { port_.Open(settings); }
-  void Close() override { port_.Close(); }
-  bool IsOpen() const override { return port_.IsOpen(); }
-  bool Carrier() override { return port_.Carrier(); }
   bool ByteWaiting() override;
   int ReadByte() override;
   void Write(std::string_view bytes) override;
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
-  int DeviceFd() const override { return port_.DeviceFd(); }
-  LinePeer Peer() const override { return port_.Peer(); }
-  bool CallersArrive() const override { return port_.CallersArrive(); }
-  bool TakeCaller() override { return port_.TakeCaller(); }
-  bool DropCaller() override { return port_.DropCaller(); }
-  bool Reachable() const override { return port_.Reachable(); }
-  std::string DevicePath() const override { return port_.DevicePath(); }
 
   void SetUtf8(bool on) override;
   bool Utf8() const override { return utf8_; }
@@ -38,7 +29,6 @@ class CharsetLine : public Line {
   bool Translating() const { return utf8_ && (!transparent_ || textRelay_); }
   void Decode();
 
-  Line& port_;
   bool utf8_ = false;
   bool transparent_ = false;
   bool textRelay_ = false;

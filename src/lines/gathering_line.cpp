@@ -28,6 +28,7 @@ void GatheringLine::SendHeld() {
 void GatheringLine::Flush() {
   try {
     SendHeld();
+    inner_.Flush();
   } catch (const DeviceTimeout&) {
   } catch (const CarrierLost&) {
   }
@@ -60,8 +61,6 @@ bool GatheringLine::ByteWaiting() {
   FlushIfDue();
   return inner_.ByteWaiting();
 }
-
-int GatheringLine::ReadByte() { return inner_.ReadByte(); }
 
 void GatheringLine::Wait(int maxMs, int otherFd) {
   Flush();
@@ -98,6 +97,11 @@ void GatheringLine::SetTextRelay(bool on) {
 bool GatheringLine::TakeCaller() {
   Flush();
   return inner_.TakeCaller();
+}
+
+bool GatheringLine::DropCaller() {
+  Flush();
+  return inner_.DropCaller();
 }
 
 void FlushingClock::Pause(int ms) {

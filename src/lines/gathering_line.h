@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "lines/line.h"
+#include "lines/forwarding_line.h"
 #include "os/clock.h"
 
 namespace tolvan {
@@ -18,9 +18,9 @@ struct GatherLimits {
   int ms = 0;        // how long the oldest held byte may wait
 };
 
-class GatheringLine : public Line {
+class GatheringLine : public ForwardingLine {
  public:
-  explicit GatheringLine(Line& inner) : inner_(inner) {}
+  explicit GatheringLine(Line& inner) : ForwardingLine(inner) {}
   ~GatheringLine() override;
   GatheringLine(const GatheringLine&) = delete;
   GatheringLine& operator=(const GatheringLine&) = delete;
@@ -32,27 +32,21 @@ class GatheringLine : public Line {
 
   void Open(const std::string& settings) override;
   void Close() override;
-  bool IsOpen() const override { return inner_.IsOpen(); }
   bool Carrier() override;
   bool ByteWaiting() override;
-  int ReadByte() override;
   void Write(std::string_view bytes) override;
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
-  int DeviceFd() const override { return inner_.DeviceFd(); }
-  LinePeer Peer() const override { return inner_.Peer(); }
   void SetUtf8(bool on) override;
-  bool Utf8() const override { return inner_.Utf8(); }
   void SetTextRelay(bool on) override;
-  bool CallersArrive() const override { return inner_.CallersArrive(); }
   bool TakeCaller() override;
-  std::string DevicePath() const override { return inner_.DevicePath(); }
+  // The last words of the call go out before the line drops.
+  bool DropCaller() override;
 
  private:
   void FlushIfDue();
   void SendHeld();
 
-  Line& inner_;
   GatherLimits limits_;
   bool transparent_ = false;
   std::string held_;

@@ -3,13 +3,18 @@
 #include <poll.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace tolvan {
 
 void PortLine::Select(const std::string& mapValue, const LineOptions& options) {
   if (backend_ && mapValue == mapValue_) return;
   backend_.reset();
-  backend_ = MakeLine(mapValue, options);
+  Select(mapValue, MakeLine(mapValue, options));
+}
+
+void PortLine::Select(const std::string& mapValue, std::unique_ptr<Line> backend) {
+  backend_ = std::move(backend);
   mapValue_ = mapValue;
 }
 
@@ -31,6 +36,10 @@ void PortLine::Write(std::string_view bytes) {
   if (backend_) backend_->Write(bytes);
 }
 
+void PortLine::Flush() {
+  if (backend_) backend_->Flush();
+}
+
 void PortLine::Wait(int maxMs, int otherFd) {
   if (backend_) return backend_->Wait(maxMs, otherFd);
   pollfd p{otherFd, POLLIN, 0};
@@ -43,6 +52,17 @@ void PortLine::SetTransparent(bool on) {
 
 int PortLine::DeviceFd() const { return backend_ ? backend_->DeviceFd() : -1; }
 LinePeer PortLine::Peer() const { return backend_ ? backend_->Peer() : LinePeer{}; }
+
+void PortLine::SetUtf8(bool on) {
+  if (backend_) backend_->SetUtf8(on);
+}
+
+bool PortLine::Utf8() const { return backend_ && backend_->Utf8(); }
+
+void PortLine::SetTextRelay(bool on) {
+  if (backend_) backend_->SetTextRelay(on);
+}
+
 bool PortLine::CallersArrive() const { return backend_ && backend_->CallersArrive(); }
 bool PortLine::TakeCaller() { return backend_ && backend_->TakeCaller(); }
 bool PortLine::DropCaller() { return backend_ && backend_->DropCaller(); }

@@ -12,6 +12,8 @@ class PortLine : public Line {
  public:
   // Makes the backend for `mapValue` unless the current one already is it.
   void Select(const std::string& mapValue, const LineOptions& options);
+  // Puts `backend`, made for `mapValue`, behind the port in place of the current one.
+  void Select(const std::string& mapValue, std::unique_ptr<Line> backend);
   bool HasBackend() const { return backend_ != nullptr; }
 
   void Open(const std::string& settings) override;
@@ -21,10 +23,14 @@ class PortLine : public Line {
   bool ByteWaiting() override;
   int ReadByte() override;
   void Write(std::string_view bytes) override;
+  void Flush() override;
   void Wait(int maxMs, int otherFd) override;
   void SetTransparent(bool on) override;
   int DeviceFd() const override;
   LinePeer Peer() const override;
+  void SetUtf8(bool on) override;
+  bool Utf8() const override;
+  void SetTextRelay(bool on) override;
   bool CallersArrive() const override;
   bool TakeCaller() override;
   bool DropCaller() override;

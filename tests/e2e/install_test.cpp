@@ -37,7 +37,7 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   EXPECT_EQ(ModeOf(prefix + "/bin/tolvan-screens") & 0111, 0111u);
   EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/tolvan/README.md"));
   const std::string unit = temp.Read("prefix/lib/systemd/system/tolvan@.service");
-  EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless\n")) << unit;
+  EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless --no-broker-start\n")) << unit;
   EXPECT_TRUE(Contains(unit, "User=tolvan\n"));
   const std::string webUnit = temp.Read("prefix/lib/systemd/system/tolvan-webadmin.service");
   EXPECT_TRUE(Contains(webUnit, "ExecStart=" + prefix + "/bin/tolvan-webadmin\n")) << webUnit;
@@ -49,6 +49,7 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
                               temp.path() + "/password.txt"});
   ASSERT_EQ(made.status, 0) << made.output;
   EXPECT_TRUE(Contains(made.output, "cd " + dir + " && tolvan")) << made.output;
+  EXPECT_TRUE(Contains(made.output, "Then call it:  telnet 127.0.0.1 2323")) << made.output;
   EXPECT_TRUE(Contains(made.output, prefix + "/share/tolvan/board")) << made.output;
   EXPECT_TRUE(Contains(made.output, "line 5")) << made.output;
   EXPECT_EQ(ModeOf(dir), 0700u);

@@ -4,9 +4,11 @@
 // last node, another user's process on the broker's socket and a port map value nobody
 // knows leave the board serving (or stop it with a message).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +180,66 @@ TEST(LineBroker, APortMapValueNobodyKnowsStopsTheNodeAndTheBrokerWithAMessage) {
     EXPECT_EQ(board.Lines()->Wait(5000), 2);
     EXPECT_TRUE(Contains(board.Lines()->Errors(), named)) << board.Lines()->Errors();
   }
+}
+
+// A log-off drops a network line at once, without the modem's escape: the caller has had the
+// last words first, and the node takes the next caller.
+TEST(LineBroker, ACallerWhoLogsOffHasTheLastWordsAndTheNodeTakesTheNext) {
+  TestBoard board;
+  AddUser(board, 1, "Jane Doe", "SECRET7");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller));
+  ASSERT_TRUE(PassDetection(caller));
+  ASSERT_TRUE(LogOn(caller, "1", "SECRET7"));
+  ASSERT_TRUE(LogOffFromMainMenu(caller));
+  EXPECT_TRUE(Contains(caller.Transcript(), "Click! ]"));
+  TestCaller next(board.Port());
+  EXPECT_TRUE(next.WaitFor(kBannerEnd));
+}
+
+// `cd DIR && tolvan`: the first node finds no broker and starts one, detached from itself, that
+// serves the board's next node too (which starts none) and outlives the first.
+TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
+  pid_t broker = 0;
+  int brokerFd = -1;
+  {
+    TestBoard board;
+    board.WithoutLines();
+    NodeProcess& first = board.StartNode({"NODE1"});
+    ASSERT_TRUE(board.WaitReady("1", 0, 10000, &first)) << board.Read("lines.err");
+    broker = board.BrokerPid();
+    ASSERT_GT(broker, 0);
+    brokerFd = static_cast<int>(syscall(SYS_pidfd_open, broker, 0));
+    EXPECT_NE(getsid(broker), getsid(first.Pid()));  // a session of its own
+    EXPECT_TRUE(LogShows(board, "node1.log", "(process " + std::to_string(broker) + ","));
+    TestCaller caller(board.Port());
+    ASSERT_TRUE(caller.WaitFor(kBannerEnd));
+    EXPECT_EQ(NodeInBanner(caller.Transcript()), "1");
+    caller.Close();
+
+    first.Stop();
+    NodeProcess& second = board.StartNode({"NODE2"});
+    ASSERT_TRUE(board.WaitReady("2", 0, 10000, &second));
+    EXPECT_EQ(board.BrokerPid(), broker);
+    TestCaller next(board.Port());
+    ASSERT_TRUE(next.WaitFor(kBannerEnd));
+    EXPECT_EQ(NodeInBanner(next.Transcript()), "2");
+    EXPECT_FALSE(Contains(board.Read("node2.log"), "-Line broker started"));
+  }
+  // The board's end takes the broker along: a test leaves none behind.
+  pollfd ended{brokerFd, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, 5000), 1);
+  close(brokerFd);
+}
+
+// A node whose service manager starts the broker starts none, and its log says none runs.
+TEST(LineBroker, ANodeLeftToItsServiceManagerStartsNoBrokerAndSaysNoneRuns) {
+  TestBoard board;
+  board.WithoutLines();
+  board.StartNode({"NODE1", "--no-broker-start"});
+  EXPECT_TRUE(LogShows(board, "node1.log", "-No line broker yet"));
+  EXPECT_EQ(board.BrokerPid(), 0);
 }
 
 }  // namespace

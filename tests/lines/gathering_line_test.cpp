@@ -39,6 +39,7 @@ TEST(GatheringLine, HoldsWritesUntilTheNodeWaitsOrChangesTheLine) {
       {"transparent", [](GatheringLine& g, Clock&) { g.SetTransparent(true); }},
       {"charset", [](GatheringLine& g, Clock&) { g.SetUtf8(true); }},
       {"take a caller", [](GatheringLine& g, Clock&) { g.TakeCaller(); }},
+      {"drop the caller", [](GatheringLine& g, Clock&) { g.DropCaller(); }},
   };
   for (const Case& c : cases) {
     Gathered t;

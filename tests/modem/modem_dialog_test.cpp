@@ -75,6 +75,19 @@ TEST(ModemDialogTest, ConnectReplySetsSpeedReopensThePortAndLogsTheCall) {
   }
 }
 
+// The pauses give a real modem time: its commands, the rest of its RING reply, the connect.
+// The built-in modem of a network line has each reply there at once.
+TEST(ModemDialogTest, OnlyARealModemIsGivenItsPauses) {
+  for (bool network : {false, true}) {
+    ModemBench b;
+    b.line.callersArrive = network;
+    b.Call("17\r");
+    InitialiseModem(b.node);
+    EXPECT_TRUE(b.node.call.online);
+    EXPECT_EQ(b.clock.pausedMs, network ? 0 : 4 * 500 + 100 + 3000) << network;
+  }
+}
+
 TEST(ModemDialogTest, UnrecognisedOrMissingReplyShowsWhatTheHellAndReinitialises) {
   for (const char* reply : {"1\r", "3\r", "12\r", ""}) {
     ModemBench b;
