@@ -185,7 +185,7 @@ TEST(FtnToss, StoresThroughTheBoardOnceAndKeepsWhatItCannotPlace) {
   EXPECT_EQ(stored[0].title, "A subject longer th");
   EXPECT_EQ(stored[0].date, "12-24-2026");
   EXPECT_EQ(stored[0].time, "20:15:00");
-  EXPECT_EQ(stored[0].text, "Caf\x82 \xb3" "2green\r\n--- x\r\n * Origin: Hub (21:1/1)\r\n");
+  EXPECT_EQ(stored[0].text, "Caf\x82 |2green\r\n--- x\r\n * Origin: Hub (21:1/1)\r\n");
   EXPECT_EQ(b.dir.Read("msgs/network.idx"), " 1 \r\n");
   EXPECT_NE(b.dir.Read("data/status.dat").find("\r\n 1 \r\n"), std::string::npos);
 

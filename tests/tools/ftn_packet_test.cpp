@@ -197,7 +197,8 @@ TEST(FtnText, NetworkTextAsTheBoardStoresIt) {
   };
   const Case cases[] = {
       {"lines", "one\rtwo\r\r", "CP437", "one\r\ntwo"},
-      {"codes neutralised", "|2red |Uname", "", "\xb3" "2red \xb3Uname"},
+      {"colours kept, data codes as typed", "|2red |Uname", "", "|2red \xb3Uname"},
+      {"a long line wrapped", std::string(100, 'w'), "", std::string(79, 'w') + "\r\n" + std::string(21, 'w')},
       {"controls dropped", "a\x1b[2Jb\x0c\x01\x02\x7f" "c", "", "a[2Jbc"},
       {"the record mark", "x\xa7y", "CP437", "x\xf8y"},
       {"UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xe2\x94\x80", "UTF-8", "caf\x82 ? \xc4"},
@@ -206,7 +207,7 @@ TEST(FtnText, NetworkTextAsTheBoardStoresIt) {
       {"CP437 kept", "\xc9\xcd\xbb", "CP437", "\xc9\xcd\xbb"},
   };
   for (const Case& c : cases) EXPECT_EQ(BoardText(c.text, c.chrs), c.stored) << c.what;
-  EXPECT_EQ(BoardField("  J\xc3\xb6rg |3M\x1b\xc3\xbcller\r", "UTF-8", 10), "J\x94rg \xb3" "3M\x81l");
+  EXPECT_EQ(BoardField("  J\xc3\xb6rg |3M\x1b\xc3\xbcller\r", "UTF-8", 10), "J\x94rg |3M\x81l");
 }
 
 TEST(FtnText, StoredTextAsPlainNetworkLines) {

@@ -23,6 +23,7 @@
 #include "lines/web_page.h"
 #include "os/failure.h"
 #include "os/socket_util.h"
+#include "text/log_text.h"
 
 namespace tolvan {
 
@@ -153,7 +154,7 @@ class Broker {
   }
 
   void Log(const std::string& text) {
-    std::string line = Stamp() + " " + text + "\n";
+    std::string line = Stamp() + " " + VisibleControls(text) + "\n";
     if (logFd_ >= 0 && ::write(logFd_, line.data(), line.size()) < 0) {
       // the log is a courtesy; the calls go on without it
     }
