@@ -180,6 +180,22 @@ TEST(FtnText, EchoBodyCarriesKludgesTearOriginSeenByAndPath) {
   EXPECT_EQ(in.text.find('\x01'), std::string::npos);
 }
 
+TEST(FtnText, CallerLinesThatLookLikeTosserLinesGoOutAsText) {
+  const std::string stored =
+      "--- fake tear\r\n * Origin: Fake (1:1/1)\r\nSEEN-BY: 1/1\r\nPATH: 1/1\r\nAREA:OTHER\r\n"
+      "---\r\nok --- SEEN-BY: inside\r\n";
+  const EchoFrame frame = MakeEchoFrame("0100", "Demo", {21, 1, 100, 0}, {21, 1, 1, 0});
+  const std::string body = BuildEchoBody("TOLVAN.NET", "21:1/100 1", "", stored, frame);
+  EXPECT_NE(body.find("\r --- fake tear\r  * Origin: Fake (1:1/1)\r SEEN-BY: 1/1\r PATH: 1/1\r"
+                      " AREA:OTHER\r ---\rok --- SEEN-BY: inside\r--- tolvan-ftn"),
+            std::string::npos)
+      << body;
+  // Read back, the caller's lines are text and the board's own tail is still found.
+  IncomingBody in = SplitBody(body);
+  EXPECT_NE(in.text.find(" SEEN-BY: 1/1\r"), std::string::npos);
+  EXPECT_EQ(in.text.find("\rSEEN-BY"), std::string::npos);
+}
+
 TEST(FtnText, NetmailBodyAndLineFeeds) {
   IncomingBody in = SplitBody("\x01INTL 21:1/100 21:1/1\r\n\x01MSGID: 21:1/1 1\r\nHi\r\nThere\r");
   EXPECT_EQ(in.area, "");
