@@ -6,7 +6,9 @@ namespace tolvan {
 
 namespace {
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
 
 bool IsColourCode(std::string_view text, size_t bar) {
   return bar + 1 < text.size() && text[bar + 1] >= '1' && text[bar + 1] <= '7';
@@ -16,8 +18,10 @@ bool IsColourCode(std::string_view text, size_t bar) {
 size_t Columns(std::string_view line) {
   size_t columns = 0;
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '|') ++i;  // only colour codes are left with a '|'
-    else ++columns;
+    if (line[i] == '|')
+      ++i;  // only colour codes are left with a '|'
+    else
+      ++columns;
   }
   return columns;
 }
@@ -91,8 +95,10 @@ std::string CleanLines(std::string_view text, bool wrap) {
     std::string line(lines[n]);
     for (char& c : line)
       if (c == '\0') c = ' ';
-    if (wrap) AppendWrapped(out, CleanCallerText(line));
-    else out += CleanCallerText(line);
+    if (wrap)
+      AppendWrapped(out, CleanCallerText(line));
+    else
+      out += CleanCallerText(line);
     if (n + 1 < lines.size()) out += "\r\n";
   }
   return out;
@@ -100,8 +106,12 @@ std::string CleanLines(std::string_view text, bool wrap) {
 
 }  // namespace
 
-std::string CleanCallerLines(std::string_view text) { return CleanLines(text, false); }
+std::string CleanCallerLines(std::string_view text) {
+  return CleanLines(text, false);
+}
 
-std::string CleanForeignLines(std::string_view text) { return CleanLines(text, true); }
+std::string CleanForeignLines(std::string_view text) {
+  return CleanLines(text, true);
+}
 
 }  // namespace tolvan

@@ -18,8 +18,16 @@ TEST(CallerTextTest, KeepsTextAndColoursAndShowsOtherCodesAsTyped) {
        "feed, bell\x07, TVX\x02"
        "0101 codes\x01",
        "Formfeed, bell, TVX0101 codes"},
-      {"|Uname|P|A|S|B|T|D|L", "\xb3Uname\xb3P\xb3" "A\xb3S\xb3" "B\xb3T\xb3" "D\xb3L"},
-      {"|0|8|9|x|| trailing|", "\xb3" "0\xb3" "8\xb3" "9\xb3x\xb3\xb3 trailing\xb3"},
+      {"|Uname|P|A|S|B|T|D|L",
+       "\xb3Uname\xb3P\xb3"
+       "A\xb3S\xb3"
+       "B\xb3T\xb3"
+       "D\xb3L"},
+      {"|0|8|9|x|| trailing|",
+       "\xb3"
+       "0\xb3"
+       "8\xb3"
+       "9\xb3x\xb3\xb3 trailing\xb3"},
       {"|\x1b"
        "1after",
        "|1after"},  // control bytes go first

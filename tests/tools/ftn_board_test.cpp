@@ -222,7 +222,8 @@ TEST(FtnToss, OversizedPacketsAndMessagesAreRefusedAndTheRestGoesOn) {
                Echo("TOLVAN.NET", "21:1/1 2", std::string(2000, 'm') + "\r"), hostile}));
   const std::string big =
       WritePacket(FromHub({Echo("TOLVAN.NET", "21:1/1 4", std::string(5000, 'b') + "\r")}));
-  b.dir.Write("ftn/inbound/0000abcd.mo0", StoredZip({{"00000001.pkt", small}, {"00000002.pkt", big}}));
+  b.dir.Write("ftn/inbound/0000abcd.mo0",
+              StoredZip({{"00000001.pkt", small}, {"00000002.pkt", big}}));
   b.dir.Write("ftn/inbound/00000003.pkt", big);
   TossResult r = b.Toss();
   EXPECT_EQ(r.stored, 1);
@@ -238,7 +239,8 @@ TEST(FtnToss, OversizedPacketsAndMessagesAreRefusedAndTheRestGoesOn) {
   EXPECT_NE(log.find("00000003.pkt refused: more than maxPacketBytes"), std::string::npos) << log;
   const std::string bad = b.dir.Read("ftn/badmail.log");
   EXPECT_NE(bad.find("more than maxMessageBytes"), std::string::npos);
-  EXPECT_NE(bad.find("\r\n" + std::string(900, 'm')), std::string::npos);  // its start, after the kludges
+  // Its start, after the kludges, and no more.
+  EXPECT_NE(bad.find("\r\n" + std::string(900, 'm')), std::string::npos);
   EXPECT_EQ(bad.find(std::string(1025, 'm')), std::string::npos);
   EXPECT_NE(bad.find("Subject: Sub^[[5mject"), std::string::npos) << bad;
   EXPECT_NE(bad.find("Wipe^[[2J^[]0;owned^G"), std::string::npos) << bad;

@@ -5,8 +5,8 @@ namespace ftn {
 namespace {
 
 // What tossers recognise at the start of a line ("---" alone is a tear line too).
-constexpr std::string_view kControlStarts[] = {"---", " * Origin:", "SEEN-BY:", "PATH:", "AREA:",
-                                               "\x01"};
+constexpr std::string_view kControlStarts[] = {
+    "---", " * Origin:", "SEEN-BY:", "PATH:", "AREA:", "\x01"};
 
 bool LooksLikeControlLine(std::string_view line) {
   for (std::string_view start : kControlStarts)

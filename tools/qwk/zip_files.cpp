@@ -63,7 +63,8 @@ ZipEntry ReadZipEntry(const std::string& path, const std::string& name, size_t m
   if (!found) return {std::nullopt, "The archive holds no " + name};
   if (found->problem == ZipProblem::TooLarge)
     return {std::nullopt, name + " unpacks to more than the board takes"};
-  if (found->problem == ZipProblem::Damaged) return {std::nullopt, name + " is damaged in the archive"};
+  if (found->problem == ZipProblem::Damaged)
+    return {std::nullopt, name + " is damaged in the archive"};
   return {std::move(found->bytes), ""};
 }
 
