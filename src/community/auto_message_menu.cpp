@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "community/auto_message.h"
-#include "community/caller_text.h"
+#include "text/caller_text.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "os/files.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "community/bbs_list.h"
-#include "community/caller_text.h"
+#include "text/caller_text.h"
 #include "data/bbs_list_file.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -36,7 +36,7 @@ void DrawForm(Node& node) {
   PrintCoded(node, BbsBottom());
 }
 
-// The cleaned entry; empty when the caller gave none (or nothing but codes).
+// The cleaned entry; empty when the caller gave none (or nothing but control bytes).
 std::string AskField(Node& node, const Field& field) {
   SetColour(node, field.colour);
   if (node.call.ansi) {

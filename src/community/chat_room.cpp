@@ -1,6 +1,6 @@
 #include "community/chat_room.h"
 
-#include "community/caller_text.h"
+#include "text/caller_text.h"
 #include "community/node_messages.h"
 #include "io/input.h"
 #include "io/key_poll.h"

@@ -1,6 +1,6 @@
 #include "community/node_messages.h"
 
-#include "community/caller_text.h"
+#include "text/caller_text.h"
 #include "community/whos_online.h"
 #include "io/input.h"
 #include "io/output.h"

@@ -4,6 +4,7 @@
 
 #include "data/node_status_files.h"
 #include "io/output.h"
+#include "text/caller_text.h"
 
 namespace tolvan {
 
@@ -13,7 +14,7 @@ void PrintEntry(Node& node, const NodeStatus& e) {
   node.call.noLineEnd = true;
   PrintCoded(node, "\xb3 |2[|1" + std::to_string(e.node) + "|2] |1" + e.userName + "|7");
   PadToColumn(node, 32);
-  PrintCoded(node, "\xb3 |5" + e.cityState + "|7");
+  PrintCoded(node, "\xb3 |5" + CleanCallerText(e.cityState) + "|7");
   PadToColumn(node, 62);
   PrintCoded(node, "\xb3 |3" + e.connectSpeed + "|7");
   PadToColumn(node, 71);

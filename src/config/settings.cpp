@@ -96,6 +96,8 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"webFolder", [&](auto& v) { s.webFolder = v; }},
       {"qwkId", [&](auto& v) { SetQwkId(s.qwkId, v); }},
       {"qwkMaxMessages", [&](auto& v) { SetNumber(s.qwkMaxMessages, v); }},
+      {"maxPacketBytes", [&](auto& v) { SetNumber(s.maxPacketBytes, v); }},
+      {"maxMessageBytes", [&](auto& v) { SetNumber(s.maxMessageBytes, v); }},
       {"outputGatherBytes", [&](auto& v) { SetNumber(s.outputGatherBytes, v); }},
       {"outputGatherMs", [&](auto& v) { SetNumber(s.outputGatherMs, v); }},
       {"webAdminAddress", [&](auto& v) { s.webAdminAddress = v; }},

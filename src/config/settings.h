@@ -2,6 +2,7 @@
 // system.cnf: "key = value" lines with '#' comments, shared by all nodes. It holds the
 // identity values, the port map and the platform settings the fixed-line files cannot hold.
 // Every key has a default, so a missing key (or file) never stops a node.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -44,6 +45,10 @@ struct SystemSettings {
   // one packet holds.
   std::string qwkId = "TOLVAN";
   int qwkMaxMessages = 500;
+  // What one packet may unpack to (an offline-mail reply file, an echomail packet) and the
+  // most text one message of it may hold; a bigger one is refused and the rest goes on.
+  size_t maxPacketBytes = 8 * 1024 * 1024;
+  size_t maxMessageBytes = 64 * 1024;
   int outputGatherBytes = 8192;  // output held for one send on a network line; 0: none held
   int outputGatherMs = 50;       // the longest a held byte waits
   // The sysop's web page (tolvan-webadmin): ADDRESS:PORT it listens on.

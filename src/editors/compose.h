@@ -1,6 +1,6 @@
 #pragma once
 // The steps around the editors that public messages and mail share: the offer of the
-// full-screen editor and the quote of the message being answered.
+// full-screen editor, the quote of the message being answered and the close of the text.
 #include <string>
 
 #include "node/node.h"
@@ -16,5 +16,9 @@ void OfferFullScreenEditor(Node& node, ComposeKind kind);
 // Appends the quote box of `rawText` (the text of the message being answered) to
 // composeText; `hasQuoteBox` is cleared.
 void QuoteIntoReply(Node& node, const std::string& rawText, bool& hasQuoteBox);
+
+// At save: composeText as other callers may see it (CleanCallerLines), then the base's
+// origin line when it wants one.
+void CloseComposition(Node& node);
 
 }  // namespace tolvan

@@ -1,5 +1,5 @@
 // The full-screen editor's menu behind ESC: save, abort, continue and the help box.
-#include "data/post_message.h"
+#include "editors/compose.h"
 #include "editors/full_screen_screen.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -43,7 +43,7 @@ void Save(Node& node, const EditorPage& page) {
   m.composeText += PageText(page);
   m.indexBumpPending = true;
   node.call.ansiToggleLocked = false;
-  if (m.currentBase.originLine == "Yes") m.composeText += OriginLine(node.identity());
+  CloseComposition(node);
 }
 
 void Abort(Node& node) {

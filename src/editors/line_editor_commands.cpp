@@ -1,6 +1,6 @@
 // The line editor's command prompt: save (with the base's origin line), abort, continue and
 // the help line.
-#include "data/post_message.h"
+#include "editors/compose.h"
 #include "editors/line_editor_parts.h"
 #include "io/input.h"
 #include "io/local_screen.h"
@@ -81,7 +81,7 @@ void Save(LineEditorState& editor) {
   m.indexBumpPending = true;
   AtCommandLine(node);
   Say(node, "33", "Saving...   ");
-  if (m.currentBase.originLine == "Yes") m.composeText += OriginLine(node.identity());
+  CloseComposition(node);
 }
 
 bool ConfirmAbort(LineEditorState& editor) {

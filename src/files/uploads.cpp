@@ -15,6 +15,7 @@
 #include "lines/programs.h"
 #include "os/contained_file.h"
 #include "os/files.h"
+#include "text/caller_text.h"
 #include "text/letter_case.h"
 
 namespace tolvan {
@@ -45,7 +46,7 @@ bool IsDosFileName(std::string_view name) {
 FileRecord NewRecord(Node& node, const std::string& name, const std::string& description,
                      int64_t length) {
   return FileRecord{name,
-                    description,
+                    CleanCallerText(description),
                     NumberText(length),
                     node.user.userName,
                     node.clock.DateText(),

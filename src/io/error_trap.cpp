@@ -11,6 +11,7 @@
 #include "node/flow.h"
 #include "os/failure.h"
 #include "os/files.h"
+#include "text/log_text.h"
 
 namespace tolvan {
 
@@ -103,7 +104,7 @@ std::string ErrorLine(Node& node, const std::string& text) {
 void WriteErrorLine(Node& node, const std::string& text) {
   std::string line = ErrorLine(node, text);
   node.WriteLog(line);
-  EvenIfItFails([&] { AppendRecord(node.WorkPath("error.log"), line + "\r\n"); });
+  EvenIfItFails([&] { AppendRecord(node.WorkPath("error.log"), VisibleControls(line) + "\r\n"); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "data/post_message.h"
 #include "io/output.h"
 #include "os/files.h"
+#include "text/caller_text.h"
 
 namespace tolvan {
 
@@ -14,9 +15,9 @@ bool Store(Node& node) {
   MessageState& m = node.call.messages;
   MessageRecord header;
   header.from = node.user.userName;
-  header.to = CleanHeaderField(m.composeTo);
+  header.to = CleanHeaderField(CleanCallerText(m.composeTo));
   header.authorNote = node.user.userNote;
-  header.title = CleanHeaderField(m.composeTitle);
+  header.title = CleanHeaderField(CleanCallerText(m.composeTitle));
   header.date = node.clock.DateText();
   header.time = node.clock.TimeText();
   PostResult posted = PostMessage(node, m.currentBase, header, KeepRecordEndOut(m.composeText));

@@ -136,7 +136,7 @@ TEST(AutoMessageFileTest, TheWriterAndTheLinesKeepOnlyTextAndColours) {
   EXPECT_EQ(AutoMessageFile("Ann|4 Writer\x0c", {"|3Hi\x1b[2J |Uthere",
                                                  "\x02"
                                                  "0101"}),
-            "Ann|4 Writer\r\n|3Hi[2J there\r0101\r\r\n");
+            "Ann|4 Writer\r\n|3Hi[2J \xb3Uthere\r0101\r\r\n");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "community/caller_text.h"
+#include "text/caller_text.h"
 #include "os/files.h"
 
 namespace tolvan::test {

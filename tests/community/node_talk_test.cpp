@@ -21,7 +21,7 @@ TEST(NodeTalk, MessagesAreForTheirCallerAndCleaned) {
   SendNodeMessage(sender.node, "2", "Alan Turing", "Lunch\x1b[2J at |Pnoon |3?\r\n");
   EXPECT_EQ(TakeNodeMessages(receiver.node),
             (std::vector<std::string>{
-                "|6[Message From |3Ada Lovelace|6 On Node 1]|7 Lunch[2J at noon |3?"}));
+                "|6[Message From |3Ada Lovelace|6 On Node 1]|7 Lunch[2J at \xb3Pnoon |3?"}));
   EXPECT_TRUE(TakeNodeMessages(receiver.node).empty());
 }
 

@@ -108,7 +108,7 @@ TEST(Community, WhatOneCallerLeavesTheNextOneSees) {
   ASSERT_TRUE(KeyAt(ann, kAutoPrompt, "q"));
   ASSERT_TRUE(ann.WaitFor(kMainPrompt));
   EXPECT_EQ(board.Read("text/auto.msg"),
-            "Ann Reader\r\nHello From Ann\rWipe[2J[1;1H0101Out\r|4Red name\r\r\n");
+            "Ann Reader\r\nHello From Ann\rWipe[2J[1;1H0101Out\r|4Red \xb3Uname\r\r\n");
 
   // The user list and the information screen
   ann.Type("u");
@@ -133,14 +133,15 @@ TEST(Community, WhatOneCallerLeavesTheNextOneSees) {
   ASSERT_TRUE(PassBanner(next) && PassDetection(next));
   ASSERT_TRUE(LineAt(next, "[Name/User #]", "Bob Writer") && LineAt(next, "[Password]", "SECRET7"));
   ASSERT_TRUE(ReachMailCheck(next, false));
-  // The auto-message came before the mail check: Ann's words, her colour, none of her codes.
+  // The auto-message came before the mail check: Ann's words, her colour, her other codes
+  // as she typed them.
   const std::string& seen = next.Transcript();
   const size_t from = seen.rfind("AutoMessage From");
   ASSERT_NE(from, std::string::npos);
   const std::string message = seen.substr(from, seen.find("Hit A Key", from) - from);
   EXPECT_TRUE(Contains(message, "Ann Reader"));
   EXPECT_TRUE(Contains(message, "Wipe[2J[1;1H0101Out"));
-  EXPECT_TRUE(Contains(message, "\x1b[31;1mRed name"));
+  EXPECT_TRUE(Contains(message, "\x1b[31;1mRed \xb3Uname"));
   EXPECT_FALSE(Contains(message, "\x0c"));
   EXPECT_FALSE(Contains(message, "\x02"));
   EXPECT_FALSE(Contains(message, "Bob Writer"));  // |U would have shown the reader's name

@@ -10,6 +10,7 @@
 #include "data/mail_record.h"
 #include "data/message_record.h"
 #include "harness/e2e_flows.h"
+#include "harness/message_flows.h"
 #include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
@@ -94,6 +95,15 @@ class OfflineMail : public ::testing::Test {
     if (!caller.WaitFor("Msg Menu/?=Help")) return false;
     caller.Type("e");
     return caller.WaitFor(kMenu);
+  }
+
+  // U with `replies` zipped as the caller's reply packet; waits for the menu again.
+  bool Upload(TestCaller& caller, const std::string& replies) {
+    qwk::WriteZip(board.Path("caller/TOLVAN.REP"), {{"TOLVAN.MSG", replies}});
+    caller.Type("u");
+    return caller.WaitFor("now.\r\n") &&
+           caller.RunTransfer({kSz, "-q", "TOLVAN.REP"}, board.Path("caller")) == 0 &&
+           caller.WaitFor("Minutes Used.", 20000) && caller.WaitFor(kMenu);
   }
 
   bool Download(TestCaller& caller) {
@@ -278,6 +288,84 @@ TEST_F(OfflineMail, ADownloadCutByAHangUpMarksNothingRead) {
   // No work folder is left in the board.
   for (const auto& entry : fs::directory_iterator(board.Dir()))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+// Replies written to hurt whoever reads them: what reaches the next caller's terminal is
+// their text as typed, never a sequence of theirs nor the reader's own details.
+TEST_F(OfflineMail, HostileRepliesReachTheNextReaderHarmless) {
+  // Bob's record holds details of his own that a code could show him as someone's words.
+  std::string bobRecord = board.Read("user/2.dat");
+  bobRecord.replace(bobRecord.find("[555]123/4567"), 13, "[555]987/6543");
+  bobRecord.replace(bobRecord.find("1 Road"), 6, "9 Secret Lane");
+  board.Write("user/2.dat", bobRecord);
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "word" + std::to_string(i) + " ";
+  const struct {
+    std::string title;
+    std::string text;
+    std::string shown;  // what Bob's screen shows of the text
+  } cases[] = {
+      {"Wipe", "Wipe\x1b[2J\x1b[1;1Hall", "Wipe[2J[1;1Hall"},
+      {"Osc", "\x1b]0;Owned\x07Title set", "]0;OwnedTitle set"},
+      {"Bells", "Ring\x07\x07 ring", "Ring ring"},
+      {"Codes |P\x1b[5m", "Phone |P name |U at |A", "Phone \xb3P name \xb3U at \xb3" "A"},
+      {"Mark", "Ends\xa7here", "Ends\xf8here"},
+      {"Long", words, "word10 word11\nword12 word13"},  // wrapped after its last blank that fits
+  };
+  std::string replies = qwk::Field("TOLVAN", 128);
+  for (const auto& c : cases) replies += ReplyBlocks(1, "ALL", c.title, c.text, false);
+  replies += ReplyBlocks(0, "Bob Smith", "Mail |U", "Mailed \x1b[8mhidden |P\x07", true);
+  auto jane = CallAs("Jane Doe");
+  ASSERT_TRUE(jane && OpenOfflineMail(*jane)) << (jane ? Tail(*jane) : "");
+  ASSERT_TRUE(Upload(*jane, replies)) << Tail(*jane);
+  jane->Type("q");
+  ASSERT_TRUE(jane->WaitFor(kMessagePrompt));
+  jane->Type("q");
+  ASSERT_TRUE(LogOffFromMainMenu(*jane)) << Tail(*jane);
+  jane.reset();
+
+  auto bob = std::make_unique<TestCaller>(board.Port());
+  ASSERT_TRUE(PassBanner(*bob) && PassDetection(*bob));
+  ASSERT_TRUE(LogOnToMailCheck(*bob, "Bob Smith", kPassword)) << Tail(*bob);
+  const size_t readingFrom = bob->Transcript().size();
+  ASSERT_TRUE(bob->WaitFor("Email Waiting!") && PassPause(*bob)) << Tail(*bob);
+  ASSERT_TRUE(bob->WaitForScreen("Mailed [8mhidden \xb3P")) << bob->Screen().Text();
+  EXPECT_TRUE(bob->WaitForScreen("Title: Mail \xb3U")) << bob->Screen().Text();
+  bob->Enter();
+  ASSERT_TRUE(bob->WaitFor("Delete Email? [Y/n] "));
+  bob->Type("n");
+  ASSERT_TRUE(bob->WaitFor(kMainPrompt)) << Tail(*bob);
+  bob->Type("m");
+  ASSERT_TRUE(bob->WaitFor(kMessagePrompt));
+  bob->Type("r");
+  const int total = 2 + static_cast<int>(std::size(cases));
+  // From the two messages that were there to the replies, one after another.
+  for (int n = 2; n <= total; ++n) {
+    ASSERT_TRUE(bob->WaitFor("\x1b[23;61H")) << Tail(*bob);
+    bob->Type("n");
+    ASSERT_TRUE(bob->WaitFor("[ " + std::to_string(n) + " / " + std::to_string(total) + " ]"));
+    if (n < 3) continue;
+    SCOPED_TRACE(cases[n - 3].title);
+    ASSERT_TRUE(bob->WaitForScreen(cases[n - 3].shown)) << bob->Screen().Text();
+  }
+  ASSERT_TRUE(bob->WaitFor("\x1b[23;61H"));
+  bob->Type("q");
+  ASSERT_TRUE(bob->WaitFor(kMessagePrompt));
+
+  const std::string stream = bob->Transcript().substr(readingFrom);
+  EXPECT_FALSE(Contains(stream, "\x07"));
+  EXPECT_FALSE(Contains(stream, "\x1b]"));
+  EXPECT_FALSE(Contains(stream, "\x1b[1;1Hall"));
+  EXPECT_FALSE(Contains(stream, "\x1b[5m"));
+  EXPECT_FALSE(Contains(stream, "\x1b[8m"));
+  EXPECT_FALSE(Contains(stream, "[555]987/6543"));
+  EXPECT_FALSE(Contains(stream, "9 Secret Lane"));
+  EXPECT_FALSE(Contains(stream, "name Bob Smith"));
+  // The stored messages keep what the rule allows, and nothing after the mark is lost.
+  const std::string general = board.Read("msgs/general.dat");
+  EXPECT_TRUE(Contains(general, "Wipe[2J[1;1Hall\r\n"));
+  EXPECT_TRUE(Contains(general, "Ends\xf8here\r\n"));
+  EXPECT_FALSE(Contains(general, "\x1b"));
 }
 
 }  // namespace

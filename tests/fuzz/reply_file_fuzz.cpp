@@ -9,13 +9,15 @@
 using namespace tolvan;
 using namespace tolvan::fuzz;
 
+constexpr size_t kMaxText = 64 * 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Most inputs should get past the first block: it names the board.
   std::string bytes = qwk::Field("TOLVAN", qwk::kBlockSize) + std::string(AsText(data, size));
-  qwk::ReplyFile file = qwk::ReadReplyFile(bytes, "TOLVAN");
+  qwk::ReplyFile file = qwk::ReadReplyFile(bytes, "TOLVAN", kMaxText);
   Require(file.replies.size() <= bytes.size() / qwk::kBlockSize, "at most one reply per block");
   for (const qwk::Reply& reply : file.replies) {
-    Require(reply.text.size() <= qwk::kMaxReplyText * 2, "a reply's text is bounded");
+    Require(reply.text.size() <= kMaxText * 2, "a reply's text is bounded");
     for (const std::string* field : {&reply.to, &reply.from, &reply.title}) {
       Require(field->size() <= 25, "a header field is at most 25 characters");
       Require(field->find_first_of("\r\n") == std::string::npos, "no line end in a header field");
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              reply.title, "", "", reply.text, reply.isPrivate};
     qwk::ReplyFile back =
         qwk::ReadReplyFile(qwk::Field("TOLVAN", qwk::kBlockSize) + qwk::MessageBlocks(again, 1),
-                           "TOLVAN");
+                           "TOLVAN", kMaxText);
     Require(back.replies.size() == 1, "a written reply reads back as one reply");
     Require(back.replies[0].text == qwk::StoredText(qwk::PacketText(reply.text)),
             "a written reply keeps its text");

@@ -185,7 +185,7 @@ TEST(FtnToss, StoresThroughTheBoardOnceAndKeepsWhatItCannotPlace) {
   EXPECT_EQ(stored[0].title, "A subject longer th");
   EXPECT_EQ(stored[0].date, "12-24-2026");
   EXPECT_EQ(stored[0].time, "20:15:00");
-  EXPECT_EQ(stored[0].text, "Caf\x82 \xb3" "2green\r\n--- x\r\n * Origin: Hub (21:1/1)\r\n");
+  EXPECT_EQ(stored[0].text, "Caf\x82 |2green\r\n--- x\r\n * Origin: Hub (21:1/1)\r\n");
   EXPECT_EQ(b.dir.Read("msgs/network.idx"), " 1 \r\n");
   EXPECT_NE(b.dir.Read("data/status.dat").find("\r\n 1 \r\n"), std::string::npos);
 
@@ -207,6 +207,47 @@ TEST(FtnToss, StoresThroughTheBoardOnceAndKeepsWhatItCannotPlace) {
   EXPECT_FALSE(tolvan::FileExists(b.config.inbound + "/0000abcd.th0"));
   EXPECT_EQ(b.Messages().size(), 1u);
   EXPECT_EQ(tolvan::ParseMailbox(b.dir.Read("user/7.eml")).mails.size(), 1u);
+}
+
+// A bundle that unpacks to more than the board takes loses only the packets and messages
+// that are too big; what the bad-mail log keeps acts on no terminal.
+TEST(FtnToss, OversizedPacketsAndMessagesAreRefusedAndTheRestGoesOn) {
+  FtnBoard b(kLeaf, kHub);
+  b.board->files().settings.maxPacketBytes = 4096;
+  b.board->files().settings.maxMessageBytes = 1024;
+  PackedMessage hostile = Echo("NO.SUCH", "21:1/1 3", "Wipe\x1b[2J\x1b]0;owned\x07\r");
+  hostile.subject = "Sub\x1b[5mject";
+  const std::string small = WritePacket(
+      FromHub({Echo("TOLVAN.NET", "21:1/1 1", "Kept\r"),
+               Echo("TOLVAN.NET", "21:1/1 2", std::string(2000, 'm') + "\r"), hostile}));
+  const std::string big =
+      WritePacket(FromHub({Echo("TOLVAN.NET", "21:1/1 4", std::string(5000, 'b') + "\r")}));
+  b.dir.Write("ftn/inbound/0000abcd.mo0",
+              StoredZip({{"00000001.pkt", small}, {"00000002.pkt", big}}));
+  b.dir.Write("ftn/inbound/00000003.pkt", big);
+  TossResult r = b.Toss();
+  EXPECT_EQ(r.stored, 1);
+  EXPECT_EQ(r.badMail, 2);
+  EXPECT_EQ(r.badPackets, 2);  // the bundle that held a refused packet, and the big packet
+  ASSERT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(b.Messages()[0].text, "Kept\r\n--- x\r\n * Origin: Hub (21:1/1)\r\n");
+  EXPECT_TRUE(tolvan::FileExists(b.dir.path() + "/ftn/bad/0000abcd.mo0"));
+  EXPECT_TRUE(tolvan::FileExists(b.dir.path() + "/ftn/bad/00000003.pkt"));
+  const std::string log = b.dir.Read("ftn.log");
+  EXPECT_NE(log.find("0000abcd.mo0:00000002.pkt refused: it unpacks to more than maxPacketBytes"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("00000003.pkt refused: more than maxPacketBytes"), std::string::npos) << log;
+  const std::string bad = b.dir.Read("ftn/badmail.log");
+  EXPECT_NE(bad.find("more than maxMessageBytes"), std::string::npos);
+  // Its start, after the kludges, and no more.
+  EXPECT_NE(bad.find("\r\n" + std::string(900, 'm')), std::string::npos);
+  EXPECT_EQ(bad.find(std::string(1025, 'm')), std::string::npos);
+  EXPECT_NE(bad.find("Subject: Sub^[[5mject"), std::string::npos) << bad;
+  EXPECT_NE(bad.find("Wipe^[[2J^[]0;owned^G"), std::string::npos) << bad;
+  for (const std::string& text : {bad, log}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\x07'), std::string::npos);
+  }
 }
 
 TEST(FtnToss, RefusedPacketsGoWholeToBadAndStoreNothing) {

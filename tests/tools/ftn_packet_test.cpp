@@ -180,6 +180,22 @@ TEST(FtnText, EchoBodyCarriesKludgesTearOriginSeenByAndPath) {
   EXPECT_EQ(in.text.find('\x01'), std::string::npos);
 }
 
+TEST(FtnText, CallerLinesThatLookLikeTosserLinesGoOutAsText) {
+  const std::string stored =
+      "--- fake tear\r\n * Origin: Fake (1:1/1)\r\nSEEN-BY: 1/1\r\nPATH: 1/1\r\nAREA:OTHER\r\n"
+      "---\r\nok --- SEEN-BY: inside\r\n";
+  const EchoFrame frame = MakeEchoFrame("0100", "Demo", {21, 1, 100, 0}, {21, 1, 1, 0});
+  const std::string body = BuildEchoBody("TOLVAN.NET", "21:1/100 1", "", stored, frame);
+  EXPECT_NE(body.find("\r --- fake tear\r  * Origin: Fake (1:1/1)\r SEEN-BY: 1/1\r PATH: 1/1\r"
+                      " AREA:OTHER\r ---\rok --- SEEN-BY: inside\r--- tolvan-ftn"),
+            std::string::npos)
+      << body;
+  // Read back, the caller's lines are text and the board's own tail is still found.
+  IncomingBody in = SplitBody(body);
+  EXPECT_NE(in.text.find(" SEEN-BY: 1/1\r"), std::string::npos);
+  EXPECT_EQ(in.text.find("\rSEEN-BY"), std::string::npos);
+}
+
 TEST(FtnText, NetmailBodyAndLineFeeds) {
   IncomingBody in = SplitBody("\x01INTL 21:1/100 21:1/1\r\n\x01MSGID: 21:1/1 1\r\nHi\r\nThere\r");
   EXPECT_EQ(in.area, "");
@@ -197,7 +213,8 @@ TEST(FtnText, NetworkTextAsTheBoardStoresIt) {
   };
   const Case cases[] = {
       {"lines", "one\rtwo\r\r", "CP437", "one\r\ntwo"},
-      {"codes neutralised", "|2red |Uname", "", "\xb3" "2red \xb3Uname"},
+      {"colours kept, data codes as typed", "|2red |Uname", "", "|2red \xb3Uname"},
+      {"a long line wrapped", std::string(100, 'w'), "", std::string(79, 'w') + "\r\n" + std::string(21, 'w')},
       {"controls dropped", "a\x1b[2Jb\x0c\x01\x02\x7f" "c", "", "a[2Jbc"},
       {"the record mark", "x\xa7y", "CP437", "x\xf8y"},
       {"UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xe2\x94\x80", "UTF-8", "caf\x82 ? \xc4"},
@@ -206,7 +223,7 @@ TEST(FtnText, NetworkTextAsTheBoardStoresIt) {
       {"CP437 kept", "\xc9\xcd\xbb", "CP437", "\xc9\xcd\xbb"},
   };
   for (const Case& c : cases) EXPECT_EQ(BoardText(c.text, c.chrs), c.stored) << c.what;
-  EXPECT_EQ(BoardField("  J\xc3\xb6rg |3M\x1b\xc3\xbcller\r", "UTF-8", 10), "J\x94rg \xb3" "3M\x81l");
+  EXPECT_EQ(BoardField("  J\xc3\xb6rg |3M\x1b\xc3\xbcller\r", "UTF-8", 10), "J\x94rg |3M\x81l");
 }
 
 TEST(FtnText, StoredTextAsPlainNetworkLines) {

@@ -2,6 +2,8 @@
 // last-read points move, and how uploaded replies are posted, refused or skipped.
 #include <gtest/gtest.h>
 
+#include "config/settings.h"
+
 #include "data/mail_record.h"
 #include "data/message_record.h"
 #include "harness/test_node.h"
@@ -13,6 +15,8 @@
 
 namespace tolvan::qwk {
 namespace {
+
+const size_t kMaxText = SystemSettings{}.maxMessageBytes;
 
 using test::TempDir;
 using test::TestNode;
@@ -118,7 +122,7 @@ TEST_F(OfflineBoard, RepliesArePostedAsTheCallerOnceAndRefusedWhereTheyMayNotGo)
       ReplyFileWith({Reply(1, "ALL", "Public"), Reply(0, "bob smith", "Private", true),
                      Reply(2, "Bob Smith", "Private In Base", true), Reply(3, "Sysop", "Closed"),
                      Reply(9, "ALL", "No Base"), Reply(0, "Nobody Here", "Lost", true)}),
-      "TOLVAN");
+      "TOLVAN", kMaxText);
   TossReport report = TossReplies(t.node, 1, file);
   EXPECT_EQ(report.posted, 3);
   ASSERT_EQ(report.refused.size(), 3u);
@@ -138,7 +142,8 @@ TEST_F(OfflineBoard, RepliesArePostedAsTheCallerOnceAndRefusedWhereTheyMayNotGo)
   EXPECT_EQ(ParseMailbox(t.dir.Read("user/2.eml")).mails.size(), 2u);
 
   // The same upload again posts nothing; a new reply in it still goes in.
-  file.replies.push_back(ReadReplyFile(ReplyFileWith({Reply(2, "ALL", "Fresh")}), "TOLVAN").replies[0]);
+  file.replies.push_back(ReadReplyFile(ReplyFileWith({Reply(2, "ALL", "Fresh")}), "TOLVAN",
+                                             kMaxText).replies[0]);
   TossReport again = TossReplies(t.node, 1, file);
   EXPECT_EQ(again.posted, 1);
   EXPECT_EQ(IndexRecords(t.dir.Read("msgs/general.dat")).size(), 4u);

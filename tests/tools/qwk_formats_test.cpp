@@ -1,12 +1,16 @@
 // The offline-mail packet and reply formats, byte for byte.
 #include <gtest/gtest.h>
 
+#include "config/settings.h"
+
 #include "qwk/packet_writer.h"
 #include "qwk/qwk_fields.h"
 #include "qwk/reply_reader.h"
 
 namespace tolvan::qwk {
 namespace {
+
+const size_t kMaxText = SystemSettings{}.maxMessageBytes;
 
 std::string Find(const std::vector<PacketFile>& files, const std::string& name) {
   for (const PacketFile& f : files)
@@ -107,7 +111,7 @@ TEST(QwkReplies, AGoodReplyFileReadsWhole) {
   ReplyFile file = ReadReplyFile(
       RepFile(ReplyBlocks(2, "ALL", "Re: Lunch", "Yes\xE3please\xE3") +
               ReplyBlocks(0, "jane doe", "Private", std::string(300, 'p'), true)),
-      "tolvan");
+      "tolvan", kMaxText);
   EXPECT_TRUE(file.problems.empty());
   ASSERT_EQ(file.replies.size(), 2u);
   EXPECT_EQ(file.replies[0].conference, 2);
@@ -117,7 +121,9 @@ TEST(QwkReplies, AGoodReplyFileReadsWhole) {
   EXPECT_EQ(file.replies[0].text, "Yes\r\nplease");
   EXPECT_EQ(file.replies[1].conference, 0);
   EXPECT_TRUE(file.replies[1].isPrivate);
-  EXPECT_EQ(file.replies[1].text, std::string(300, 'p'));
+  // A line longer than the reader's screen is wrapped as the board's editors wrap.
+  const std::string row(79, 'p');
+  EXPECT_EQ(file.replies[1].text, row + "\r\n" + row + "\r\n" + row + "\r\n" + std::string(63, 'p'));
   EXPECT_NE(file.replies[0].fingerprint, file.replies[1].fingerprint);
 }
 
@@ -129,7 +135,7 @@ TEST(QwkReplies, BadReplyFilesKeepOnlyWholeReplies) {
   garbled.replace(116, 6, "x1    ");
   std::string deleted = ReplyBlocks(1, "ALL", "Gone", "text");
   deleted[122] = static_cast<char>(0xE2);
-  std::string huge = ReplyBlocks(1, "ALL", "Huge", std::string(kMaxReplyText + 200, 'h'));
+  std::string huge = ReplyBlocks(1, "ALL", "Huge", std::string(kMaxText + 200, 'h'));
   struct Case {
     const char* name;
     std::string bytes;
@@ -147,7 +153,7 @@ TEST(QwkReplies, BadReplyFilesKeepOnlyWholeReplies) {
       {"huge text", RepFile(huge + good), 1, "too long"},
   };
   for (const Case& c : cases) {
-    ReplyFile file = ReadReplyFile(c.bytes, "TOLVAN");
+    ReplyFile file = ReadReplyFile(c.bytes, "TOLVAN", kMaxText);
     EXPECT_EQ(file.replies.size(), c.replies) << c.name;
     for (const Reply& r : file.replies) EXPECT_EQ(r.title, "Fine") << c.name;
     if (c.problem.empty()) {

@@ -185,7 +185,7 @@ class Broker {
   }
 
   void Log(const std::string& text) {
-    std::string line = Stamp() + " " + text + "\n";
+    std::string line = Stamp() + " " + VisibleControls(text) + "\n";
     if (logFd_ >= 0 && ::write(logFd_, line.data(), line.size()) < 0) {
       // the log is a courtesy; the calls go on without it
     }

@@ -3,19 +3,19 @@
 #include <cstdio>
 
 #include "os/files.h"
+#include "text/log_text.h"
 
 namespace ftn {
 
 namespace {
 
 // Names and subjects from the network reach the log: no byte of theirs may end the line or
-// act on the terminal of whoever reads it.
+// act on the terminal of whoever reads it. Control bytes are shown visibly ("^["), and
+// bytes above ASCII, whose meaning depends on a charset the log does not have, as '?'.
 std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F) c = '?';
-  }
+  std::string out = tolvan::VisibleControls(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
   return out;
 }
 

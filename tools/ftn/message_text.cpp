@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "data/message_record.h"
+#include "ftn/outgoing_lines.h"
+#include "text/caller_text.h"
 #include "text/cp437.h"
 #include "text/utf8_text.h"
 
@@ -10,9 +12,6 @@ namespace ftn {
 
 namespace {
 
-// What a '|' from the network is stored as: the CP437 vertical line, which no reader takes
-// as the start of a code.
-constexpr char kBarStandIn = static_cast<char>(0xB3);
 constexpr size_t kOriginLineMax = 79;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -39,22 +38,6 @@ std::string ToCp437(std::string_view text, std::string_view chrs) {
     return out;
   }
   return std::string(text);
-}
-
-// Only the letters a board would show: '|' is no code, control bytes act on nobody's screen.
-std::string Neutralised(std::string_view cp437, bool keepLineEnds) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (unsigned char c : cp437) {
-    if (c == '|') {
-      out += kBarStandIn;
-    } else if (c == '\r' && keepLineEnds) {
-      out += '\r';
-    } else if (!IsControl(c)) {
-      out += static_cast<char>(c);
-    }
-  }
-  return tolvan::KeepRecordEndOut(out);
 }
 
 std::string_view Rest(std::string_view line, size_t prefix) {
@@ -131,7 +114,7 @@ std::string BuildEchoBody(std::string_view area, std::string_view msgid, std::st
   body.append(1, kKludge).append("MSGID: ").append(msgid).append("\r");
   if (!reply.empty()) body.append(1, kKludge).append("REPLY: ").append(reply).append("\r");
   body += frame.kludges;
-  AppendPlainNetworkText(body, storedText);
+  body += NeutraliseControlLines(PlainNetworkText(storedText));
   body += frame.tail;
   return body;
 }
@@ -170,19 +153,13 @@ IncomingBody SplitBody(std::string_view body) {
 }
 
 std::string BoardText(std::string_view text, std::string_view chrs) {
-  std::string plain = Neutralised(ToCp437(text, chrs), true);
-  while (!plain.empty() && plain.back() == '\r') plain.pop_back();
-  std::string out;
-  out.reserve(plain.size() + plain.size() / 32);
-  for (char c : plain) {
-    out += c;
-    if (c == '\r') out += '\n';
-  }
-  return out;
+  std::string stored = tolvan::KeepRecordEndOut(tolvan::CleanForeignLines(ToCp437(text, chrs)));
+  while (stored.ends_with("\r\n")) stored.resize(stored.size() - 2);
+  return stored;
 }
 
 std::string BoardField(std::string_view text, std::string_view chrs, size_t max) {
-  std::string field = Neutralised(ToCp437(text, chrs), false);
+  std::string field = tolvan::KeepRecordEndOut(tolvan::CleanCallerText(ToCp437(text, chrs)));
   size_t start = field.find_first_not_of(' ');
   field.erase(0, start == std::string::npos ? field.size() : start);
   if (field.size() > max) field.resize(max);

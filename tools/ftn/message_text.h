@@ -41,8 +41,8 @@ struct IncomingBody {
 IncomingBody SplitBody(std::string_view body);
 
 // Network text as the board stores it: the sender's charset turned into CP437 (unmappable
-// characters become '?'), '|' shown as a look-alike that is no code, control bytes dropped,
-// the record mark kept out, lines joined by CR LF without a final one.
+// characters become '?'), cleaned as every caller's text for the others is
+// (text/caller_text.h), the record mark kept out, lines joined by CR LF without a final one.
 std::string BoardText(std::string_view text, std::string_view chrs);
 // A header field (name, subject) the same way, on one line, cut to `max` characters.
 std::string BoardField(std::string_view text, std::string_view chrs, size_t max);

@@ -1,7 +1,7 @@
 #include "ftn/toss.h"
 
 #include <cctype>
-#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "data/base_files.h"
@@ -12,9 +12,10 @@
 #include "ftn/checksum.h"
 #include "ftn/ftn_date.h"
 #include "ftn/message_text.h"
-#include "lines/programs.h"
 #include "os/files.h"
+#include "os/zip_entries.h"
 #include "text/letter_case.h"
+#include "text/log_text.h"
 
 namespace ftn {
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr const char* kBadFolder = "\\ftn\\bad";
 constexpr const char* kBadMailLog = "\\ftn\\badmail.log";
-constexpr const char* kUnzip = "/usr/bin/unzip";
 
 std::string Lower(const std::string& s) { return tolvan::ToLower(s); }
 
@@ -63,17 +63,29 @@ std::string MoveToBad(Board& board, const std::string& path) {
   return target;
 }
 
-void LogBadMail(Board& board, FtnLog& log, const std::string& why, const PackedMessage& m) {
+void LogBadMail(Board& board, FtnLog& log, const std::string& why, const PackedMessage& m,
+                std::string_view text) {
   log.Write("toss", "bad mail: " + why + " (from " + m.from + ", to " + m.to + ", \"" + m.subject +
                         "\"); kept in ftn/badmail.log");
-  std::string entry = "=== " + why + "\r\nFrom: " + m.from + "\r\nTo: " + m.to +
-                      "\r\nSubject: " + m.subject + "\r\nDate: " + m.dateTime + "\r\n";
-  for (char c : m.text) {
-    entry += c;
-    if (c == '\r') entry += '\n';
+  using tolvan::VisibleControls;
+  std::string entry = "=== " + why + "\r\nFrom: " + VisibleControls(m.from) +
+                      "\r\nTo: " + VisibleControls(m.to) + "\r\nSubject: " +
+                      VisibleControls(m.subject) + "\r\nDate: " + VisibleControls(m.dateTime) +
+                      "\r\n";
+  // The sysop reads the log on a terminal: the text's lines stay lines, nothing else in it
+  // acts on the terminal.
+  while (!text.empty()) {
+    size_t end = text.find('\r');
+    entry += VisibleControls(text.substr(0, end));
+    entry += "\r\n";
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
   entry += "\r\n";
   tolvan::AppendRecord(board.HomePath(kBadMailLog), entry);
+}
+
+void LogBadMail(Board& board, FtnLog& log, const std::string& why, const PackedMessage& m) {
+  LogBadMail(board, log, why, m, m.text);
 }
 
 std::string DupeKey(const std::string& area, const IncomingBody& body, const PackedMessage& m) {
@@ -204,16 +216,35 @@ std::string Refusal(const FtnConfig& config, std::string_view bytes, Packet& pac
   return "";
 }
 
-// The packets inside a bundle, unpacked into a folder of their own; false when it is no zip.
-bool Unbundle(Board& board, const std::string& bundle, const std::string& folder) {
-  std::filesystem::remove_all(folder);
-  tolvan::MakeDirectories(folder);
-  tolvan::ProgramContext context;
-  context.homeDir = board.HomePath("");
-  // -j: no folders from inside the archive; -C: *.pkt in any letter case.
-  int status = tolvan::RunProgram(context, {kUnzip, "-qq", "-o", "-j", "-C", bundle, "*.pkt", "-d",
-                                            folder});
-  return status == 0;
+// An echomail bundle holds a few packets; many more make it no bundle.
+constexpr size_t kMaxBundleEntries = 1000;
+
+// Tosses every packet inside a bundle, each unpacked in memory up to maxPacketBytes; false
+// when it is no zip or one of its packets was refused (the others are tossed all the same).
+bool TossBundle(Board& board, const std::string& path, const std::string& name,
+                const std::function<bool(const std::string&, std::string_view)>& tossBytes,
+                FtnLog& log) {
+  bool whole = true;
+  const size_t maxBytes = board.files().settings.maxPacketBytes;
+  tolvan::ZipArchiveState state = tolvan::ReadZipFiles(
+      path, [](std::string_view entry) { return IsPacketName(std::string(entry)); }, maxBytes,
+      kMaxBundleEntries, [&](tolvan::ZipFile&& packet) {
+        const std::string packetName = name + ":" + packet.name;
+        if (packet.problem == tolvan::ZipProblem::TooLarge) {
+          log.Write("toss", packetName + " refused: it unpacks to more than maxPacketBytes (" +
+                                std::to_string(maxBytes) + ")");
+          whole = false;
+        } else if (packet.problem == tolvan::ZipProblem::Damaged) {
+          log.Write("toss", packetName + " refused: damaged in the bundle");
+          whole = false;
+        } else if (!tossBytes(packetName, packet.bytes)) {
+          whole = false;
+        }
+      });
+  if (state == tolvan::ZipArchiveState::TooManyEntries)
+    log.Write("toss", name + " refused: more than " + std::to_string(kMaxBundleEntries) +
+                          " files in it");
+  return state == tolvan::ZipArchiveState::Read && whole;
 }
 
 }  // namespace
@@ -228,7 +259,15 @@ bool TossPacket(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& 
   const TossResult before = result;
   Storer storer(board, config, dupes, log, result);
   try {
+    const size_t maxText = board.files().settings.maxMessageBytes;
     for (const PackedMessage& m : packet.messages) {
+      if (m.text.size() > maxText) {
+        LogBadMail(board, log, "message of " + std::to_string(m.text.size()) +
+                                   " bytes, more than maxMessageBytes; its start follows",
+                   m, std::string_view(m.text).substr(0, maxText));
+        ++result.badMail;
+        continue;
+      }
       IncomingBody body = SplitBody(m.text);
       if (body.area.empty())
         storer.Netmail(m, body);
@@ -251,13 +290,22 @@ bool TossPacket(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& 
 
 TossResult Toss(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& log) {
   TossResult result;
+  auto tossBytes = [&](const std::string& name, std::string_view bytes) {
+    return TossPacket(board, config, dupes, log, name, bytes, result);
+  };
   auto tossFile = [&](const std::string& path, const std::string& name) {
+    const size_t maxBytes = board.files().settings.maxPacketBytes;
+    if (tolvan::FileLength(path) > static_cast<int64_t>(maxBytes)) {
+      log.Write("toss", name + " refused: more than maxPacketBytes (" + std::to_string(maxBytes) +
+                            ")");
+      return false;
+    }
     std::optional<std::string> bytes = tolvan::TryReadFile(path);
     if (!bytes) {
       log.Write("toss", name + " cannot be read; left in the inbound");
       return false;
     }
-    return TossPacket(board, config, dupes, log, name, *bytes, result);
+    return tossBytes(name, *bytes);
   };
   for (const std::string& name : tolvan::ListFiles(config.inbound)) {
     const std::string path = config.inbound + "/" + name;
@@ -269,13 +317,7 @@ TossResult Toss(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& 
         ++result.badPackets;
       }
     } else if (IsBundleName(name)) {
-      const std::string folder = board.HomePath("\\ftn\\unpack");
-      bool whole = Unbundle(board, path, folder);
-      for (const std::string& packetName : whole ? tolvan::ListFiles(folder) : std::vector<std::string>{}) {
-        if (!tossFile(folder + "/" + packetName, name + ":" + packetName)) whole = false;
-      }
-      std::filesystem::remove_all(folder);
-      if (whole) {
+      if (TossBundle(board, path, name, tossBytes, log)) {
         tolvan::RemoveFile(path);
       } else {
         log.Write("toss", name + " is no sound bundle; moved to " + MoveToBad(board, path));

@@ -37,7 +37,6 @@ constexpr const char* kUsage =
     "usage: tolvan-qwk                              (on a caller's line, from NETEDIT)\n"
     "       tolvan-qwk --pack USERNUMBER OUT.QWK\n"
     "       tolvan-qwk --toss USERNUMBER IN.REP\n";
-constexpr size_t kMaxReplyFileBytes = 8 * 1024 * 1024;
 constexpr int kDefaultMaxMessages = 500;
 
 std::string Environment(const char* name, const std::string& fallback) {
@@ -102,12 +101,12 @@ int Toss(Node& node, const std::string& numberText, const std::string& in) {
   int number = 0;
   if (!LoadCaller(node, numberText, number)) return 2;
   const std::string& id = node.settings.qwkId;
-  ZipEntry entry = ReadZipEntry(in, id + ".MSG", kMaxReplyFileBytes);
+  ZipEntry entry = ReadZipEntry(in, id + ".MSG", node.settings.maxPacketBytes);
   if (!entry.bytes) {
     std::cout << entry.problem << ": no replies posted\n";
     return 1;
   }
-  TossReport report = TossReplies(node, number, ReadReplyFile(*entry.bytes, id));
+  TossReport report = TossReplies(node, number, ReadReplyFile(*entry.bytes, id, node.settings.maxMessageBytes));
   for (const std::string& line : report.lines) std::cout << line << "\n";
   return report.refused.empty() ? 0 : 1;
 }

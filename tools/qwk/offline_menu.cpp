@@ -17,7 +17,6 @@ namespace {
 
 // An upload larger than this is no reply packet; what it unpacks to is bounded too.
 constexpr int64_t kMaxUploadBytes = 4 * 1024 * 1024;
-constexpr size_t kMaxReplyFileBytes = 8 * 1024 * 1024;
 // Before a transfer: how long the line must be quiet, and the longest wait for that.
 constexpr int kQuietMs = 300;
 constexpr int kMaxDrainMs = 2000;
@@ -130,13 +129,14 @@ void Upload(MenuContext& menu) {
     menu.log.push_back("[QWK] Reply upload refused: too large");
     return;
   }
-  ZipEntry entry = ReadZipEntry(path, menu.qwkId + ".MSG", kMaxReplyFileBytes);
+  ZipEntry entry = ReadZipEntry(path, menu.qwkId + ".MSG", node.settings.maxPacketBytes);
   if (!entry.bytes) {
     Say(node, "|4" + entry.problem + ": no replies posted.");
     menu.log.push_back("[QWK] Reply upload refused: " + entry.problem);
     return;
   }
-  Report(menu, TossReplies(node, menu.userNumber, ReadReplyFile(*entry.bytes, menu.qwkId)));
+  Report(menu, TossReplies(node, menu.userNumber, ReadReplyFile(*entry.bytes, menu.qwkId,
+                                                                  node.settings.maxMessageBytes)));
 }
 
 // Digits typed up to Enter; other keys are ignored.

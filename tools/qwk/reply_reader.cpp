@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "qwk/qwk_fields.h"
+#include "text/caller_text.h"
 
 namespace tolvan::qwk {
 
@@ -32,18 +33,19 @@ bool SameIdText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A header field as text: control bytes become blanks.
+// A header field as text: control bytes become blanks, and the rest is cleaned as caller
+// text.
 std::string HeaderText(std::string_view field) {
   std::string text = TrimField(field);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
   size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? "" : text.substr(start);
+  return start == std::string::npos ? "" : CleanCallerText(text.substr(start));
 }
 
 }  // namespace
 
-ReplyFile ReadReplyFile(std::string_view bytes, std::string_view qwkId) {
+ReplyFile ReadReplyFile(std::string_view bytes, std::string_view qwkId, size_t maxText) {
   ReplyFile file;
   if (bytes.size() < kBlockSize) {
     file.problems.push_back({0, "The reply file is too short to be one"});
@@ -73,7 +75,7 @@ ReplyFile ReadReplyFile(std::string_view bytes, std::string_view qwkId) {
     std::string_view whole = bytes.substr(pos, static_cast<size_t>(*blocks) * kBlockSize);
     pos += whole.size();
     if (header[122] == kDeleted) continue;
-    if (whole.size() - kBlockSize > kMaxReplyText) {
+    if (whole.size() - kBlockSize > maxText) {
       file.problems.push_back({place, "Its text is too long"});
       continue;
     }
@@ -89,7 +91,7 @@ ReplyFile ReadReplyFile(std::string_view bytes, std::string_view qwkId) {
     reply.to = HeaderText(header.substr(21, 25));
     reply.from = HeaderText(header.substr(46, 25));
     reply.title = HeaderText(header.substr(71, 25));
-    reply.text = StoredText(whole.substr(kBlockSize));
+    reply.text = CleanForeignLines(StoredText(whole.substr(kBlockSize)));
     reply.fingerprint = Fingerprint(std::to_string(reply.conference) + '\n' + reply.to + '\n' +
                                     reply.title + '\n' + reply.text);
     file.replies.push_back(std::move(reply));

@@ -13,6 +13,7 @@ struct Reply {
   int place = 0;  // 1-based place in the file, for the report
   int conference = 0;
   bool isPrivate = false;
+  // Cleaned as every caller's text for the others is (text/caller_text.h).
   std::string to, from, title;
   std::string text;         // as the board stores it: CR LF lines, no final line end
   std::string fingerprint;  // of the reply's blocks, so the same upload posts nothing twice
@@ -28,9 +29,7 @@ struct ReplyFile {
   std::vector<ReplyProblem> problems;
 };
 
-// The most text one reply may hold.
-inline constexpr size_t kMaxReplyText = 64 * 1024;
-
-ReplyFile ReadReplyFile(std::string_view bytes, std::string_view qwkId);
+// A reply of more than `maxText` bytes of text is refused; the others are read.
+ReplyFile ReadReplyFile(std::string_view bytes, std::string_view qwkId, size_t maxText);
 
 }  // namespace tolvan::qwk

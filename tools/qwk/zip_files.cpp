@@ -6,12 +6,18 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "os/zip_entries.h"
+
 namespace tolvan::qwk {
 
 namespace {
 
 // An archive with more entries than this is no reply packet.
-constexpr zip_int64_t kMaxEntries = 256;
+constexpr size_t kMaxEntries = 256;
+
+bool SameName(std::string_view a, const std::string& b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
 
 struct Archive {
   zip_t* zip = nullptr;
@@ -47,32 +53,19 @@ void WriteZip(const std::string& path, const std::vector<PacketFile>& files) {
 }
 
 ZipEntry ReadZipEntry(const std::string& path, const std::string& name, size_t maxBytes) {
-  int error = 0;
-  Archive archive{zip_open(path.c_str(), ZIP_RDONLY, &error)};
-  if (!archive.zip) return {std::nullopt, "The upload is not a zip archive"};
-  zip_int64_t entries = zip_get_num_entries(archive.zip, 0);
-  if (entries < 0 || entries > kMaxEntries)
+  std::optional<ZipFile> found;
+  ZipArchiveState state = ReadZipFiles(
+      path, [&](std::string_view entry) { return !found && SameName(entry, name); }, maxBytes,
+      kMaxEntries, [&](ZipFile&& file) { found = std::move(file); });
+  if (state == ZipArchiveState::NoZip) return {std::nullopt, "The upload is not a zip archive"};
+  if (state == ZipArchiveState::TooManyEntries)
     return {std::nullopt, "The archive holds too many files"};
-  for (zip_int64_t i = 0; i < entries; ++i) {
-    const char* entryName = zip_get_name(archive.zip, static_cast<zip_uint64_t>(i), 0);
-    if (!entryName || strcasecmp(entryName, name.c_str()) != 0) continue;
-    zip_file_t* file = zip_fopen_index(archive.zip, static_cast<zip_uint64_t>(i), 0);
-    if (!file) return {std::nullopt, name + " cannot be unpacked"};
-    std::string bytes;
-    char buffer[16384];
-    zip_int64_t got = 0;
-    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
-      if (bytes.size() + static_cast<size_t>(got) > maxBytes) {
-        zip_fclose(file);
-        return {std::nullopt, name + " unpacks to more than the board takes"};
-      }
-      bytes.append(buffer, static_cast<size_t>(got));
-    }
-    zip_fclose(file);
-    if (got < 0) return {std::nullopt, name + " is damaged in the archive"};
-    return {std::move(bytes), ""};
-  }
-  return {std::nullopt, "The archive holds no " + name};
+  if (!found) return {std::nullopt, "The archive holds no " + name};
+  if (found->problem == ZipProblem::TooLarge)
+    return {std::nullopt, name + " unpacks to more than the board takes"};
+  if (found->problem == ZipProblem::Damaged)
+    return {std::nullopt, name + " is damaged in the archive"};
+  return {std::move(found->bytes), ""};
 }
 
 }  // namespace tolvan::qwk
