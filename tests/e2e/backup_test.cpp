@@ -87,7 +87,8 @@ TEST(Backup, ArchivesTakenWhileCallersWorkRestoreIntoWholeWorkingBoards) {
     TestBoard restored(dir);
     for (const std::string& fault : DataFileFaults(restored)) ADD_FAILURE() << archive << ": " << fault;
     EXPECT_EQ(LeftoverFiles(restored), std::vector<std::string>{}) << archive;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/node1.dat")) << "a call of the live board";
+    for (const char* live : {"/node1.dat", "/node1.now"})
+      EXPECT_FALSE(std::filesystem::exists(dir + live)) << live << ": a call of the live board";
   }
 
   // The last archive holds everything the callers did; its board takes a caller.

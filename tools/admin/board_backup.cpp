@@ -30,12 +30,14 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// node<n>.dat says who is on a node now: a restored board would show those callers online.
+// node<n>.dat, node<n>.now and node<n>.end tell about a node's call of the moment: a restored
+// board would show those callers online, or end a call nobody makes.
 bool IsNodeStatus(const std::string& relative) {
   const std::string name = tolvan::ToLower(relative);
-  return name.size() > 8 && name.rfind("node", 0) == 0 && EndsWith(name, ".dat") &&
-         name.find('/') == std::string::npos &&
-         name.find_first_not_of("0123456789", 4) == name.size() - 4;
+  if (name.size() <= 8 || name.rfind("node", 0) != 0 || name.find('/') != std::string::npos)
+    return false;
+  if (!EndsWith(name, ".dat") && !EndsWith(name, ".now") && !EndsWith(name, ".end")) return false;
+  return name.find_first_not_of("0123456789", 4) == name.size() - 4;
 }
 
 // Locks, the temporary files of rewrites, uploads still arriving, the live calls' node
