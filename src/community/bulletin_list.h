@@ -22,7 +22,7 @@ std::optional<Bulletin> FindBulletin(const Node& node, std::string_view selectio
 std::string BulletinFilePath(const Node& node, const Bulletin& bulletin);
 
 // A name the sysop may give a new bulletin file: one plain name in the text folder
-// (letters, digits, '-', '_', at most one '.', up to 12 characters).
+// (letters, digits, '-', '_', at most one '.', up to 12 characters), no device name.
 bool IsBulletinFileName(std::string_view name);
 // <homeDir>\text\<name>, for a name IsBulletinFileName accepts.
 std::string BulletinTextPath(const Node& node, const std::string& name);

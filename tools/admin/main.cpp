@@ -10,6 +10,7 @@
 #include "admin/admin_board.h"
 #include "admin/admin_error.h"
 #include "admin/board_commands.h"
+#include "admin/failed_logons.h"
 #include "admin/user_commands.h"
 
 namespace {
@@ -35,6 +36,7 @@ void Run(const AdminArgs& args) {
   if (c == "areas") return NoOperands(args), ListAreas(board, out);
   if (c == "add-file") return AddFile(board, args, out);
   if (c == "online") return NoOperands(args), ListOnline(board, out);
+  if (c == "logons") return FailedLogons(board, args, out);
   Fail("unknown command " + c, kUsage);
 }
 

@@ -36,6 +36,7 @@ constexpr long long kLingerMs = 200;        // a refused caller's time to read t
 constexpr int kMaxOpenPerAddress = 16;      // connections of one address read at once
 constexpr int kMaxRefusers = 16;            // SSH clients being told "busy" at once
 constexpr int kRefuseSeconds = 10;
+constexpr long long kProxyHeaderMs = 5000;  // a proxy names its caller as it connects
 
 struct Listener {
   const BrokerLine* line;
@@ -52,7 +53,7 @@ struct NodeEntry {
   bool seenReady = false;  // logged once per connection: the node (re)joined
 };
 
-enum class Stage { FirstBytes, Head, Answer, Linger };
+enum class Stage { Proxy, FirstBytes, Head, Answer, Linger };
 
 struct Pending {
   int fd = -1;
@@ -254,8 +255,28 @@ class Broker {
     for (;;) {
       int fd = AcceptTcp(listener.fd);
       if (fd < 0) return;
-      Arrive(fd, *listener.line, PeerAddress(fd));
+      const std::string address = PeerAddress(fd);
+      if (FromProxy(options_.proxyFronts, listener.line->value, address))
+        pending_.push_back({fd, listener.line, address, Stage::Proxy, "", "",
+                            MonotonicMs() + kProxyHeaderMs});
+      else
+        Arrive(fd, *listener.line, address);
     }
+  }
+
+  // The proxy's header names the caller, who then arrives as if directly; a connection
+  // from the proxy without one is closed. A header that names nobody (the proxy's own
+  // check, or a caller it could not tell) leaves the proxy's address.
+  bool ReadProxy(Pending& p) {
+    const ProxyHeader header = ReadProxyHeader(p.fd, p.in);
+    if (header.state == ProxyHeader::Incomplete) return true;
+    if (header.state == ProxyHeader::Invalid) {
+      Log(p.line->kind + " " + p.address + ": no PROXY header from the proxy");
+      return false;
+    }
+    Arrive(p.fd, *p.line, header.caller.empty() ? p.address : header.caller);
+    p.fd = -1;
+    return false;
   }
 
   // An address the nodes shut out after its failed log-ons rings no node until its time is up.
@@ -342,6 +363,8 @@ class Broker {
   // False when the connection is done with (and to be closed, unless handed on).
   bool Serve(Pending& p, short revents) {
     switch (p.stage) {
+      case Stage::Proxy:
+        return ReadProxy(p);
       case Stage::FirstBytes:
         Dispatch(p.fd, *p.line, p.address, "");
         p.fd = -1;
