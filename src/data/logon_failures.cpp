@@ -143,11 +143,15 @@ int ClearLogonFailures(const std::string& path, const std::string& who) {
   const std::string account = ToUpper(who);
   std::vector<std::string> kept;
   int cleared = 0;
-  for (const Failure& f : ReadFailures(path)) {
-    if (who.empty() || ToUpper(f.account) == account || f.address == who)
-      ++cleared;
-    else
-      kept.push_back(Line(f));
+  for (Failure f : ReadFailures(path)) {
+    // A failure stays counted for the other of its two: clearing an account leaves its
+    // guesser's address shut out.
+    const bool byAccount = !f.account.empty() && (who.empty() || ToUpper(f.account) == account);
+    const bool byAddress = f.address != kNoAddress && (who.empty() || f.address == who);
+    if (byAccount) f.account.clear();
+    if (byAddress) f.address = std::string(kNoAddress);
+    cleared += byAccount || byAddress;
+    if (!f.account.empty() || f.address != kNoAddress) kept.push_back(Line(f));
   }
   WriteFileAtomic(path, CrLfLines(kept));
   return cleared;

@@ -50,7 +50,8 @@ LogonFailureCounts CountLogonFailures(const std::string& path, long long now,
                                       const LogonFailureRules& rules = {});
 
 // Forgets the failures of `who`, an account (letter case ignored) or an address, or every
-// failure when `who` is empty. Returns how many were forgotten.
+// failure when `who` is empty; a failure still counts for its address when its account is
+// cleared, and the other way round. Returns how many failures it cleared.
 int ClearLogonFailures(const std::string& path, const std::string& who);
 
 }  // namespace tolvan

@@ -69,13 +69,21 @@ TEST(LogonFailures, CountsPerAccountAndAddressAndClearingOneOrAll) {
   EXPECT_EQ(counts.addresses[0].refusedUntil, kNow - 60 + 900);
   EXPECT_EQ(counts.addresses[1].who, "10.0.0.2");
 
+  // The account opens; the address its guesses came from stays shut.
   EXPECT_EQ(ClearLogonFailures(path, "SAM SYSOP"), 5);
-  EXPECT_EQ(LogonRefused(path, "Sam Sysop", "10.0.0.1", kNow), LogonRefusal::None);
+  EXPECT_EQ(LogonRefused(path, "Sam Sysop", "", kNow), LogonRefusal::None);
+  EXPECT_EQ(LogonRefused(path, "", "10.0.0.1", kNow), LogonRefusal::Address);
   EXPECT_EQ(ClearLogonFailures(path, "10.0.0.2"), 1);
   EXPECT_EQ(ClearLogonFailures(path, "10.0.0.9"), 0);
-  EXPECT_EQ(CountLogonFailures(path, kNow).accounts.size(), 1u);  // Ann Lee's at the console
-  EXPECT_EQ(ClearLogonFailures(path, ""), 1);
-  EXPECT_TRUE(CountLogonFailures(path, kNow).accounts.empty());
+  counts = CountLogonFailures(path, kNow);
+  ASSERT_EQ(counts.accounts.size(), 1u);
+  EXPECT_EQ(counts.accounts[0].failures, 2);  // Ann Lee's stay hers
+  ASSERT_EQ(counts.addresses.size(), 1u);
+  EXPECT_EQ(counts.addresses[0].who, "10.0.0.1");
+  EXPECT_EQ(ClearLogonFailures(path, ""), 7);
+  counts = CountLogonFailures(path, kNow);
+  EXPECT_TRUE(counts.accounts.empty() && counts.addresses.empty());
+  EXPECT_EQ(dir.Read("logonfails.dat"), "");
   EXPECT_EQ(ClearLogonFailures(path + ".none", ""), 0);
 }
 

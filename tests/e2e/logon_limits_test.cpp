@@ -133,6 +133,57 @@ TEST(LogonLimits, FiveFailuresForTheSysopLeaveTheConsoleOpen) {
   EXPECT_FALSE(Contains(board.Read("node1.log"), "LOGON REFUSED"));
 }
 
+ProgramRun Admin(const TestBoard& board, std::vector<std::string> words) {
+  words.insert(words.begin(), {TOLVAN_ADMIN_BINARY, "--home", board.Dir()});
+  return RunToEnd(words);
+}
+
+// tolvan-admin shows what the nodes counted and opens an account, then an address, again.
+TEST(LogonLimits, TheSysopSeesTheCountsAndClearsThem) {
+  TestBoard board;
+  AddUser(board, 1, "Jane Doe", "SECRET7");
+  board.StartNode({"NODE1"});
+  EXPECT_TRUE(Contains(Admin(board, {"logons"}).output, "No failed log-ons"));
+  {
+    auto guesser = CallFrom(board, "127.0.0.2");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(WrongPassword(*guesser, "Jane Doe"));
+    EXPECT_TRUE(guesser->WaitClosed());
+    guesser = CallFrom(board, "127.0.0.2");
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(WrongPassword(*guesser, "Jane Doe"));
+  }
+  ProgramRun shown = Admin(board, {"logons"});
+  EXPECT_EQ(shown.status, 0) << shown.output;
+  std::istringstream rows(shown.output);
+  int refused = 0;
+  for (std::string row; std::getline(rows, row);) {
+    const bool counted = row.starts_with("Jane Doe ") || row.starts_with("127.0.0.2 ");
+    if (counted) {
+      EXPECT_TRUE(Contains(row, "       5  ")) << row;
+    }
+    refused += counted && row.find(':') != std::string::npos;  // "Refused until hh:mm:ss"
+  }
+  EXPECT_EQ(refused, 2) << shown.output;
+
+  EXPECT_EQ(Admin(board, {"logons", "clear", "Nobody Here"}).status, 1);
+  EXPECT_EQ(Admin(board, {"logons", "forget"}).status, 2);
+  EXPECT_EQ(Admin(board, {"logons", "clear", "jane doe"}).status, 0);
+  {
+    auto other = CallFrom(board, "127.0.0.3");
+    EXPECT_TRUE(LogOn(*other, "Jane Doe", "SECRET7"));
+  }
+  {
+    TestCaller shutOut(board.Port(), CallerOptions{.connectTimeoutMs = 15000, .fromHost = "127.0.0.2"});
+    EXPECT_TRUE(shutOut.WaitFor("Too many failed log-ons from your address"));
+  }
+  const ProgramRun cleared = Admin(board, {"logons", "clear", "127.0.0.2"});
+  EXPECT_EQ(cleared.output, "5 failed log-ons of 127.0.0.2 cleared.\n");
+  {
+    auto again = CallFrom(board, "127.0.0.2");
+    EXPECT_TRUE(again->WaitFor("[Name/User #]"));
+  }
+  EXPECT_TRUE(Contains(board.Read("admin.log"), "logons clear: 5 failed log-ons of 127.0.0.2"));
+}
+
 TEST(LogonLimits, ALogOnNotCompletedInTimeEndsWhateverIsTyped) {
   TestBoard board;
   board.SetSetting("logonMaxSeconds", "2");
