@@ -12,6 +12,7 @@
 #include "admin/board_commands.h"
 #include "admin/failed_logons.h"
 #include "admin/user_commands.h"
+#include "os/private_files.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void Run(const AdminArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvan::KeepNewFilesPrivate();
   try {
     const AdminArgs args = ParseAdminArgs(std::vector<std::string>(argv + 1, argv + argc));
     if (args.help) {
