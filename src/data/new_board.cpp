@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "lines/programs.h"
+#include "lines/ssh_link.h"
 #include "os/failure.h"
 #include "os/files.h"
 #include "text/letter_case.h"
@@ -174,6 +175,9 @@ void MakeNewBoard(const std::string& templateDir, const std::string& dir) {
   }
   try {
     fs::copy(templateDir, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    // A host key left in the template by a node run there would be every new board's.
+    fs::remove(target / kSshHostKeyName);
+    fs::remove(target / (std::string(kSshHostKeyName) + ".pub"));
     KeepBoardPrivate(target);
   } catch (const fs::filesystem_error& e) {
     Undo(target, made);
