@@ -24,6 +24,7 @@ void Table(std::ostream& out, const char* heading,
            const std::vector<tolvan::LogonFailureCount>& counts) {
   out << Column(heading, 24) << std::right << std::setw(8) << "Failures"
       << "  Refused until\n";
+  if (counts.empty()) out << "(none)\n";
   for (const tolvan::LogonFailureCount& c : counts)
     out << Column(Shown(c.who), 24) << std::right << std::setw(8) << c.failures << "  "
         << (c.refusedUntil ? Clock(c.refusedUntil) : "-") << "\n";
