@@ -52,6 +52,9 @@ h=struct.pack("<12H",100,1,2026,11,25,18,5,9,0,2,1,1)+bytes([254,1])+b"Secret\0\
 m=struct.pack("<7H",2,100,1,1,1,0,0)+b"25 Dec 26  18:05:09\0All\0Ann\0Hi\0AREA:TOLVAN.NET\r\x01MSGID: 21:1/100 1\r\x01CHRS: UTF-8 4\rCaf\xc3\xa9 |2\r * Origin: A (21:1/100)\rSEEN-BY: 1/1\r\0"
 sys.stdout.buffer.write(h+m+bytes(2))' >"$dir/echo.pkt" ;;
     rlogin_handshake) printf '\000jdoe\000Jane Doe\000ansi/38400\000hello' >"$dir/handshake" ;;
+    proxy_header)
+      printf 'PROXY TCP4 192.0.2.7 127.0.0.1 53412 2323\r\nhello' >"$dir/v1"
+      printf '\r\n\r\n\000\r\nQUIT\n\041\021\000\014\300\000\002\007\177\000\000\001\320\004\011\021' >"$dir/v2" ;;
     number_forms) printf ' 12 ' >"$dir/field"; printf ' 1.234568E+07 ' >"$dir/single"; printf '12345678' >"$dir/int" ;;
     reply_file)
       # One reply: a header (number field 1, block count 2) and one text block.

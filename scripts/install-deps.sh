@@ -27,6 +27,8 @@ packages="$packages libcpp-httplib-dev"
 # Echomail: binkd carries tolvan-ftn's packets (the two-board test runs two of them), and
 # crashmail, another tosser, reads what tolvan-ftn writes and writes what it reads.
 packages="$packages binkd crashmail"
+# The PROXY protocol test puts a real HAProxy in front of the board on loopback.
+packages="$packages haproxy"
 
 # Only the browser test needs it, and not every distribution has it under this name: a failed
 # install leaves that test skipped.

@@ -224,13 +224,13 @@ int main(int argc, char** argv) {
     std::puts("Tolvan 1.3");
     return 0;
   }
+  KeepNewFilesPrivate();
   if (commandLine.newBoard) return NewBoardCommand(commandLine);
   if (!commandLine.error.empty()) {
     std::fprintf(stderr, "tolvan: %s\n", commandLine.error.c_str());
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  KeepNewFilesPrivate();
 
   std::string workDir = std::filesystem::current_path().string();
   SystemSettings settings = LoadSystemSettings(workDir);

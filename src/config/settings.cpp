@@ -91,6 +91,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
       {"logonMaxSeconds", [&](auto& v) { SetNumber(s.logonMaxSeconds, v); }},
       {"webOrigins", [&](auto& v) { s.webOrigins = v; }},
+      {"proxyFrom", [&](auto& v) { s.proxyFrom = v; }},
 
       {"callerCharset", [&](auto& v) { s.callerCharset = ToLower(v); }},
       {"webFolder", [&](auto& v) { s.webFolder = v; }},

@@ -36,6 +36,7 @@ struct SystemSettings {
   int transferIdleSeconds = 60;    // a file transfer standing still this long is ended; 0: never
   int logonMaxSeconds = 180;       // a call not logged on by then is ended, typing or not; 0: never
   std::string webOrigins;          // blank-separated origins besides the page's own host (proxies)
+  std::string proxyFrom;  // lines behind a PROXY-protocol proxy: "COM6=127.0.0.1 COM7=::1"
   std::string clockStart;          // "mm-dd-yyyy hh:mm:ss": the date and time the node starts at
   std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
   std::string webFolder;  // the web terminal's page files; empty: the one built in

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/file_names.h"
 #include "data/message_record.h"
 #include "os/files.h"
 
@@ -72,7 +73,7 @@ bool IsBulletinFileName(std::string_view name) {
     }
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
   }
-  return dots <= 1 && name.back() != '.';
+  return dots <= 1 && name.back() != '.' && !IsDeviceFileName(name);
 }
 
 std::string BulletinTextPath(const BoardFiles& node, const std::string& name) {

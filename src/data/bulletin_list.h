@@ -25,7 +25,7 @@ std::optional<Bulletin> FindBulletin(const BoardFiles& node, std::string_view se
 std::string BulletinFilePath(const BoardFiles& node, const Bulletin& bulletin);
 
 // A name the sysop may give a new bulletin file: one plain name in the text folder
-// (letters, digits, '-', '_', at most one '.', up to 12 characters).
+// (letters, digits, '-', '_', at most one '.', up to 12 characters), no device name.
 bool IsBulletinFileName(std::string_view name);
 // <homeDir>\text\<name>, for a name IsBulletinFileName accepts.
 std::string BulletinTextPath(const BoardFiles& node, const std::string& name);

@@ -25,21 +25,22 @@ bool Part(std::string_view part, size_t longest) {
   return true;
 }
 
-bool DeviceName(std::string_view stem) {
-  const std::string upper = ToUpper(stem);
+}  // namespace
+
+bool IsDeviceFileName(std::string_view name) {
+  const std::string upper = ToUpper(name.substr(0, name.find('.')));
   for (std::string_view device : kDevices)
     if (upper == device) return true;
-  // COM1-COM9, LPT1-LPT9, and the five-letter Gate names the log-on refuses too
+  // COM and LPT with one more character (COM1, LPT9), and the five-letter Gate names the
+  // log-on refuses too
   return (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT"))) ||
          (upper.size() == 5 && upper.starts_with("GATE"));
 }
 
-}  // namespace
-
 bool IsListableFileName(std::string_view name) {
   const size_t dot = name.find('.');
   const std::string_view stem = name.substr(0, dot);
-  if (!Part(stem, 8) || DeviceName(stem)) return false;
+  if (!Part(stem, 8) || IsDeviceFileName(name)) return false;
   if (dot == std::string_view::npos) return true;
   return Part(name.substr(dot + 1), 3);
 }

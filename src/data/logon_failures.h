@@ -8,6 +8,7 @@
 // the line (a user name holds blanks). Lines too old to matter are dropped whenever a
 // failure is added; lines that do not parse are ignored and dropped.
 #include <string>
+#include <vector>
 
 namespace tolvan {
 
@@ -31,5 +32,26 @@ LogonRefusal LogonRefused(const std::string& path, const std::string& account,
 void RecordLogonFailure(const std::string& path, const std::string& account,
                         const std::string& address, long long now,
                         const LogonFailureRules& rules = {});
+
+// The failures of one account or one address that still count (the last window and lock
+// time), and until when log-ons are refused because of them (0: they are not).
+struct LogonFailureCount {
+  std::string who;
+  int failures = 0;
+  long long refusedUntil = 0;
+};
+
+struct LogonFailureCounts {
+  std::vector<LogonFailureCount> accounts;   // by name
+  std::vector<LogonFailureCount> addresses;  // by address; calls without one are left out
+};
+
+LogonFailureCounts CountLogonFailures(const std::string& path, long long now,
+                                      const LogonFailureRules& rules = {});
+
+// Forgets the failures of `who`, an account (letter case ignored) or an address, or every
+// failure when `who` is empty; a failure still counts for its address when its account is
+// cleared, and the other way round. Returns how many failures it cleared.
+int ClearLogonFailures(const std::string& path, const std::string& who);
 
 }  // namespace tolvan

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "lines/programs.h"
+#include "lines/ssh_link.h"
 #include "os/failure.h"
 #include "os/files.h"
 #include "text/letter_case.h"
@@ -28,7 +29,7 @@ bool MadeOrEmpty(const fs::path& dir, bool& made) {
   std::error_code ec;
   made = false;
   if (!fs::exists(dir, ec)) {
-    fs::create_directories(dir);
+    MakeDirectories(dir.string());
     made = true;
     return true;
   }
@@ -44,11 +45,18 @@ void Undo(const fs::path& dir, bool made) {
   for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
 }
 
-void KeepNodeFilesPrivate(const fs::path& dir) {
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string ext = ToLower(entry.path().extension().string());
-    if (entry.is_regular_file() && ext == ".cnf")
-      fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write);
+// The copy keeps the template's modes (0644 and 0755 from the source tree or the package);
+// the board is its account's alone: folders and programs 0700, every other file 0600.
+void KeepBoardPrivate(const fs::path& dir) {
+  constexpr fs::perms kFile = fs::perms::owner_read | fs::perms::owner_write;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_symlink()) continue;
+    const bool program = entry.is_regular_file() &&
+                         (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none;
+    if (entry.is_directory() || program)
+      fs::permissions(entry.path(), fs::perms::owner_all);
+    else if (entry.is_regular_file())
+      fs::permissions(entry.path(), kFile);
   }
 }
 
@@ -145,7 +153,10 @@ void MakeNewBoard(const std::string& templateDir, const std::string& dir) {
   }
   try {
     fs::copy(templateDir, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    KeepNodeFilesPrivate(target);
+    // A host key left in the template by a node run there would be every new board's.
+    fs::remove(target / kSshHostKeyName);
+    fs::remove(target / (std::string(kSshHostKeyName) + ".pub"));
+    KeepBoardPrivate(target);
   } catch (const fs::filesystem_error& e) {
     Undo(target, made);
     throw std::runtime_error("cannot copy the board into '" + dir + "': " + e.code().message());

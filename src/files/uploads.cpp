@@ -1,11 +1,14 @@
 #include "files/uploads.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "data/file_areas.h"
 #include "data/file_list.h"
+#include "data/file_names.h"
 #include "files/area_choice.h"
 #include "files/file_listing.h"
 #include "files/file_name_entry.h"
@@ -15,6 +18,7 @@
 #include "lines/programs.h"
 #include "os/contained_file.h"
 #include "os/files.h"
+#include "os/private_files.h"
 #include "text/caller_text.h"
 #include "text/letter_case.h"
 
@@ -175,9 +179,22 @@ char UploadProtocol(Node& node) {
   }
 }
 
-// The regular files the protocol left in the staging directory.
+// Every name the protocol left in the staging directory, files or not.
 std::vector<std::string> Received(const StagingDirectory& staging) {
-  return ListFiles(staging.Path());
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(staging.Path(), ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The board sets a received file's mode (0600), never the sender; what is not a regular
+// file is not kept. Whatever stays in the staging directory goes with it.
+bool KeptAsPrivateFile(Node& node, const StagingDirectory& staging, const std::string& sent) {
+  if (MakePrivateRegularFile(staging.Path() + "/" + sent)) return true;
+  node.WriteLog("*** Upload [" + sent + "] Not Kept: Not A Regular File ***");
+  return false;
 }
 
 // Receives one file into a private directory and moves it into the area under the name the
@@ -191,7 +208,8 @@ bool ReceiveOne(Node& node, char protocol, const std::string& name) {
   bool ok = RunTransfer(node, {program, staging.Path() + "/" + name});
   std::vector<std::string> got = Received(staging);
   if (!ok || got.empty()) return false;
-  std::string from = FileExists(staging.Path() + "/" + name) ? name : got.front();
+  const std::string from = std::find(got.begin(), got.end(), name) != got.end() ? name : got.front();
+  if (!KeptAsPrivateFile(node, staging, from)) return false;
   if (!FileInsideDirectory(dir, name) &&
       MoveWithoutReplacing(staging.Path() + "/" + from, dir + "/" + name))
     return true;
@@ -301,21 +319,24 @@ void SingleUpload(Node& node) {
   ReceiveAndRecord(node, name, description);
 }
 
-// Moves every received file into the area under its name in upper case, when the sender
-// gave a name a caller could have typed and the area has no file of that name. Any other
-// file is deleted: the name came from the caller's program and is shown to nobody.
+// Moves every received regular file into the area under its name in upper case, when the
+// sender gave a name a caller could have typed and the area has no file of that name. Any
+// other is left to go with the staging directory: the name came from the caller's program
+// and is shown to nobody.
 void KeepBatch(Node& node, const StagingDirectory& staging, const std::string& dir) {
   for (const std::string& sent : Received(staging)) {
     const std::string from = staging.Path() + "/" + sent;
     const std::string name = ToUpper(sent);
     if (ClassifyUploadName(name) != UploadName::Usable) {
-      RemoveFile(from);
       node.WriteLog("*** Upload [" + sent + "] Not Kept: Not A Plain 8.3 File Name ***");
       PrintCoded(node, "|4A File Without A Plain DOS Name Was Not Kept!");
       continue;
     }
+    if (!KeptAsPrivateFile(node, staging, sent)) {
+      PrintCoded(node, "|4" + name + " Is Not A Plain File - Not Kept!");
+      continue;
+    }
     if (!FileInsideDirectory(dir, name) && MoveWithoutReplacing(from, dir + "/" + name)) continue;
-    RemoveFile(from);
     node.WriteLog("*** Upload [" + name + "] Not Kept: A File Of That Name Exists ***");
     PrintCoded(node, "|4" + name + " Already Exists Here - Not Kept!");
   }
@@ -352,6 +373,8 @@ UploadName ClassifyUploadName(const std::string& name) {
   if ((upper.size() == 4 && upper.starts_with("COM")) || upper.starts_with("LPT") ||
       upper.starts_with("AUX") || (upper.size() == 5 && upper.starts_with("GATE")))
     return UploadName::Device;
+  // The other device names (NUL, PRN, CON.TXT, COM1.TXT ...) are refused without the kick.
+  if (IsDeviceFileName(upper)) return UploadName::Refused;
   return UploadName::Usable;
 }
 

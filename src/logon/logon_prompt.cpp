@@ -155,8 +155,11 @@ std::string ReadPassword(Node& node) {
 }
 
 // Five failures within 15 minutes for the account or from the address close both to
-// log-ons for 15 minutes; the caller is told and the call ends before the password.
+// log-ons for 15 minutes; the caller is told and the call ends before the password. The
+// node's own console is never shut out, so guesses from the network cannot lock the sysop
+// out of the board.
 void RefuseWhenLocked(Node& node, const std::string& userName) {
+  if (node.call.localMode) return;
   LogonRefusal refusal = LogonRefusal::None;
   try {
     refusal = LogonRefused(node.WorkPath(kLogonFailuresFile), userName, CallerAddress(node),

@@ -36,14 +36,12 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The rewritten file keeps the old file's permissions; a new one gets the usual 0666 less
-// the umask (mkstemp alone would leave 0600).
+// The rewritten file keeps the old file's permissions; a new one is the board account's
+// alone, whatever the umask.
 mode_t ModeFor(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return 0600;
 }
 
 void SyncDirectory(const std::string& path) {
@@ -96,7 +94,7 @@ void WritePrivateFile(const std::string& path, std::string_view contents) {
 }
 
 void AppendRecord(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) ThrowErrno("Cannot append to " + path);
   size_t written = 0;
   if (!WriteAll(fd, bytes, written)) {

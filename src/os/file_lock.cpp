@@ -11,7 +11,7 @@ namespace tolvan {
 
 FileLock::FileLock(const std::string& path) {
   std::string lockPath = path + ".lck";
-  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) ThrowErrno("Cannot lock " + path);
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;

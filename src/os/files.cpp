@@ -59,10 +59,18 @@ void RenameFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("Cannot rename " + from + " to " + to);
 }
 
+// Each folder made here is the board account's alone (0700), whatever the umask.
 void MakeDirectories(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw std::system_error(ec, "Cannot create " + dir);
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : std::filesystem::path(dir)) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int saved = errno;
+    if (FolderExists(made.string())) continue;  // one above that may not be written
+    errno = saved;
+    ThrowErrno("Cannot create " + dir);
+  }
+  if (!FolderExists(dir)) throw std::system_error(ENOTDIR, std::generic_category(), "Cannot create " + dir);
 }
 
 std::string AbsolutePath(const std::string& path) {

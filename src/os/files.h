@@ -28,6 +28,7 @@ int64_t FreeSpaceKb(const std::string& dir);
 // Deletes a file; a missing file is no error.
 void RemoveFile(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
+// Creates the folder and any missing above it, each new one 0700.
 void MakeDirectories(const std::string& dir);
 // `path` from the root, for a program that starts in another directory.
 std::string AbsolutePath(const std::string& path);

@@ -1,5 +1,8 @@
 #include "os/node_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <ctime>
 
 #include "os/failure.h"
@@ -13,8 +16,14 @@ NodeLog::~NodeLog() { Close(); }
 void NodeLog::Open(const std::string& path) {
   Close();
   path_ = path;
-  file_ = std::fopen(path.c_str(), "ab");
-  if (!file_) ThrowErrno("open " + path);
+  // A new log is the board account's alone, whatever the umask.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) ThrowErrno("open " + path);
+  file_ = ::fdopen(fd, "ab");
+  if (!file_) {
+    ::close(fd);
+    ThrowErrno("open " + path);
+  }
 }
 
 void NodeLog::Close() {

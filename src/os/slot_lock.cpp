@@ -43,7 +43,7 @@ int TakeFreeSlot(int fd, int count) {
 
 std::unique_ptr<SlotLock> SlotLock::Take(const std::string& path, int count, int waitMs) {
   count = std::max(count, 1);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) ThrowErrno("Cannot open the slot file " + path);
   const long long deadline = MonotonicMs() + waitMs;
   for (;;) {

@@ -48,5 +48,44 @@ TEST(LogonFailures, OldAndBrokenLinesAreDroppedOnTheNextFailure) {
                                             std::to_string(kNow) + " - Jane Doe\r\n");
 }
 
+// What tolvan-admin logons shows and clears: the counts per account and per address, the
+// end of a refusal, and the failures of one account (any letter case) or address forgotten.
+TEST(LogonFailures, CountsPerAccountAndAddressAndClearingOneOrAll) {
+  TempDir dir;
+  const std::string path = dir.path() + "/logonfails.dat";
+  for (long long age : {300, 240, 180, 120, 60}) RecordLogonFailure(path, "Sam Sysop", "10.0.0.1", kNow - age);
+  RecordLogonFailure(path, "Ann Lee", "10.0.0.2", kNow - 30);
+  RecordLogonFailure(path, "Ann Lee", "", kNow - 20);  // at the console: no address
+  LogonFailureCounts counts = CountLogonFailures(path, kNow);
+  ASSERT_EQ(counts.accounts.size(), 2u);
+  EXPECT_EQ(counts.accounts[0].who, "Sam Sysop");
+  EXPECT_EQ(counts.accounts[0].failures, 5);
+  EXPECT_EQ(counts.accounts[0].refusedUntil, kNow - 60 + 900);
+  EXPECT_EQ(counts.accounts[1].who, "Ann Lee");
+  EXPECT_EQ(counts.accounts[1].failures, 2);
+  EXPECT_EQ(counts.accounts[1].refusedUntil, 0);
+  ASSERT_EQ(counts.addresses.size(), 2u);
+  EXPECT_EQ(counts.addresses[0].who, "10.0.0.1");
+  EXPECT_EQ(counts.addresses[0].refusedUntil, kNow - 60 + 900);
+  EXPECT_EQ(counts.addresses[1].who, "10.0.0.2");
+
+  // The account opens; the address its guesses came from stays shut.
+  EXPECT_EQ(ClearLogonFailures(path, "SAM SYSOP"), 5);
+  EXPECT_EQ(LogonRefused(path, "Sam Sysop", "", kNow), LogonRefusal::None);
+  EXPECT_EQ(LogonRefused(path, "", "10.0.0.1", kNow), LogonRefusal::Address);
+  EXPECT_EQ(ClearLogonFailures(path, "10.0.0.2"), 1);
+  EXPECT_EQ(ClearLogonFailures(path, "10.0.0.9"), 0);
+  counts = CountLogonFailures(path, kNow);
+  ASSERT_EQ(counts.accounts.size(), 1u);
+  EXPECT_EQ(counts.accounts[0].failures, 2);  // Ann Lee's stay hers
+  ASSERT_EQ(counts.addresses.size(), 1u);
+  EXPECT_EQ(counts.addresses[0].who, "10.0.0.1");
+  EXPECT_EQ(ClearLogonFailures(path, ""), 7);
+  counts = CountLogonFailures(path, kNow);
+  EXPECT_TRUE(counts.accounts.empty() && counts.addresses.empty());
+  EXPECT_EQ(dir.Read("logonfails.dat"), "");
+  EXPECT_EQ(ClearLogonFailures(path + ".none", ""), 0);
+}
+
 }  // namespace
 }  // namespace tolvan::test

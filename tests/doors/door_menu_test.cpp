@@ -32,6 +32,8 @@ struct DoorCaller {
   void Idle() {
     if (t.line.transparent) {
       t.clock.time = doorEndsAt;
+      t.line.Feed(doorInput);
+      doorInput.clear();
     } else if (!entries.empty()) {
       t.line.Feed(entries.front() + "\r");
       entries.pop_front();
@@ -47,6 +49,7 @@ struct DoorCaller {
   TestNode t;
   std::deque<std::string> entries;
   std::string doorEndsAt;
+  std::string doorInput;  // typed once into a door, which may wait for it to be sure of the time
 };
 
 TEST(DoorMenu, ADoorRunChargesItsMinutesAndAsksForThePassword) {
@@ -81,7 +84,9 @@ TEST(DoorMenu, RefusedAndFreeDoorsFromDoorsCnf) {
   c.t.node.call.securityLevel = 10;
   c.t.dir.Write("doors.cnf",
                 "[H]\nminLevel = 50\n[F]\ncommand = free one\nchargeMinutes = No\n");
-  c.Door("free", "[ \"$2\" = one ] && printf 'Free Door\\r\\n'");
+  // The door ends only after the node has waited on the line, when the clock moves on.
+  c.doorInput = "x";
+  c.Door("free", "head -c 1 >/dev/null; [ \"$2\" = one ] && printf 'Free Door\\r\\n'");
   EXPECT_THROW(DoorMenu(c.t.node), Enter);
   const std::string sent = c.t.Sent();
   EXPECT_NE(sent.find("Sorry, Your Level Is Too Low For That Door."), std::string::npos);

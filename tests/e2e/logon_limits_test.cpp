@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "harness/board_users.h"
 #include "harness/e2e_flows.h"
 #include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
+#include "harness/tmux_driver.h"
 #include "os/files.h"
 
 namespace tolvan::test {
@@ -87,6 +89,99 @@ TEST(LogonLimits, FiveFailuresCloseTheAccountAndTheAddressAcrossCalls) {
                              TOLVAN_SOURCE_DIR "/packaging/fail2ban/filter.d/tolvan.conf"});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "127.0.0.2\n127.0.0.2\n127.0.0.2\n127.0.0.2\n127.0.0.2\n");
+}
+
+// Guesses from the network close the sysop's account on every line, but never at the
+// node's own console, where the sysop logs on as always.
+TEST(LogonLimits, FiveFailuresForTheSysopLeaveTheConsoleOpen) {
+  if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
+  TestBoard board;
+  AddBoardUser(board, {.number = 1, .name = "Sam Sysop", .password = "OPENUP", .level = "99"});
+  board.StartNode({"NODE2"});
+  {
+    auto guesser = CallFrom(board, "127.0.0.2");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(WrongPassword(*guesser, "Sam Sysop"));
+    EXPECT_TRUE(guesser->WaitClosed());
+  }
+  {
+    auto guesser = CallFrom(board, "127.0.0.3");
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(WrongPassword(*guesser, "Sam Sysop"));
+    EXPECT_TRUE(Refused(*guesser, "Sam Sysop", "Too Many Failed Log-Ons For This Name"));
+  }
+  TmuxDriver console({TOLVAN_BINARY, "Local"}, {.workDir = board.Dir()});
+  ASSERT_TRUE(console.WaitFor("...[Hit Enter]...", 10000)) << console.Capture();
+  console.SendKeys("Enter");
+  ASSERT_TRUE(console.WaitFor("[Press Any Key]")) << console.Capture();  // the welcome screen
+  console.SendKeys("Enter");
+  ASSERT_TRUE(console.WaitFor("[Name/User #]")) << console.Capture();
+  console.SendText("Sam Sysop");
+  console.SendKeys("Enter");
+  ASSERT_TRUE(console.WaitFor("[Password]")) << console.Capture();
+  console.SendText("OPENUP");
+  console.SendKeys("Enter");
+  ASSERT_TRUE(console.WaitFor("System Password")) << console.Capture();
+  console.SendText("SYSDEMO");
+  console.SendKeys("Enter");
+  // A key for each screen that pauses, up to the main menu.
+  bool atMenu = false;
+  for (int screens = 0; screens < 12 && !atMenu; ++screens) {
+    atMenu = console.WaitFor(kMainPrompt, 2000);
+    if (!atMenu) console.SendKeys("Enter");
+  }
+  EXPECT_TRUE(atMenu) << console.Capture();
+  EXPECT_TRUE(LogShows(board, "node1.log", "[=] [Sam Sysop] Successfully Logged In [=]"));
+  EXPECT_FALSE(Contains(board.Read("node1.log"), "LOGON REFUSED"));
+}
+
+ProgramRun Admin(const TestBoard& board, std::vector<std::string> words) {
+  words.insert(words.begin(), {TOLVAN_ADMIN_BINARY, "--home", board.Dir()});
+  return RunToEnd(words);
+}
+
+// tolvan-admin shows what the nodes counted and opens an account, then an address, again.
+TEST(LogonLimits, TheSysopSeesTheCountsAndClearsThem) {
+  TestBoard board;
+  AddUser(board, 1, "Jane Doe", "SECRET7");
+  board.StartNode({"NODE1"});
+  EXPECT_TRUE(Contains(Admin(board, {"logons"}).output, "No failed log-ons"));
+  {
+    auto guesser = CallFrom(board, "127.0.0.2");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(WrongPassword(*guesser, "Jane Doe"));
+    EXPECT_TRUE(guesser->WaitClosed());
+    guesser = CallFrom(board, "127.0.0.2");
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(WrongPassword(*guesser, "Jane Doe"));
+  }
+  ProgramRun shown = Admin(board, {"logons"});
+  EXPECT_EQ(shown.status, 0) << shown.output;
+  std::istringstream rows(shown.output);
+  int refused = 0;
+  for (std::string row; std::getline(rows, row);) {
+    const bool counted = row.starts_with("Jane Doe ") || row.starts_with("127.0.0.2 ");
+    if (counted) {
+      EXPECT_TRUE(Contains(row, "       5  ")) << row;
+    }
+    refused += counted && row.find(':') != std::string::npos;  // "Refused until hh:mm:ss"
+  }
+  EXPECT_EQ(refused, 2) << shown.output;
+
+  EXPECT_EQ(Admin(board, {"logons", "clear", "Nobody Here"}).status, 1);
+  EXPECT_EQ(Admin(board, {"logons", "forget"}).status, 2);
+  EXPECT_EQ(Admin(board, {"logons", "clear", "jane doe"}).status, 0);
+  {
+    auto other = CallFrom(board, "127.0.0.3");
+    EXPECT_TRUE(LogOn(*other, "Jane Doe", "SECRET7"));
+  }
+  {
+    TestCaller shutOut(board.Port(), CallerOptions{.connectTimeoutMs = 15000, .fromHost = "127.0.0.2"});
+    EXPECT_TRUE(shutOut.WaitFor("Too many failed log-ons from your address"));
+  }
+  const ProgramRun cleared = Admin(board, {"logons", "clear", "127.0.0.2"});
+  EXPECT_EQ(cleared.output, "5 failed log-ons of 127.0.0.2 cleared.\n");
+  {
+    auto again = CallFrom(board, "127.0.0.2");
+    EXPECT_TRUE(again->WaitFor("[Name/User #]"));
+  }
+  EXPECT_TRUE(Contains(board.Read("admin.log"), "logons clear: 5 failed log-ons of 127.0.0.2"));
 }
 
 TEST(LogonLimits, ALogOnNotCompletedInTimeEndsWhateverIsTyped) {

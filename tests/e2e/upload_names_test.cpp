@@ -1,7 +1,9 @@
-// Uploads whose names come from the caller's own sz: a batch of hostile names (screen
-// codes, line ends and the record mark, colour codes, long and lower-case names, device
-// names), and two callers uploading the same name at once.
+// Uploads whose names and modes come from the caller's own sz: a batch of hostile names
+// (screen codes, line ends and the record mark, colour codes, long and lower-case names,
+// device names) and modes (setuid, world-writable), and two callers uploading the same name
+// at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -71,7 +73,9 @@ class UploadNames : public ::testing::Test {
   TestBoard board;
 };
 
-TEST_F(UploadNames, ABatchKeepsOnlyPlainDosNamesInUpperCase) {
+// The names are the board's, and so are the modes: sz sends each file's own (setuid and
+// world-writable here), and the board stores every upload 0600.
+TEST_F(UploadNames, ABatchKeepsOnlyPlainDosNamesInUpperCaseAsPrivateFiles) {
   board.StartNode({"NODE1"});
   auto caller = InFileMenu("Batch Caller");
   const std::vector<std::string> sent = {"A\x1b[2JB",              // clears every lister's screen
@@ -79,10 +83,18 @@ TEST_F(UploadNames, ABatchKeepsOnlyPlainDosNamesInUpperCase) {
                                          "|P.TXT",                 // each viewer's own phone
                                          "LONGERNAME12.TXT",
                                          "LPT1.TXT",
+                                         "NUL",
+                                         "PRN",
+                                         "NUL.TXT",
+                                         "PRN.TXT",
+                                         "CON.TXT",
+                                         "COM1.TXT",
                                          "lower.txt",
                                          "GOOD.TXT"};
   fs::create_directories(board.Path("caller"));
   for (const std::string& name : sent) board.Write("caller/" + name, "data of " + name);
+  ASSERT_EQ(chmod(board.Path("caller/GOOD.TXT").c_str(), 04755), 0);
+  ASSERT_EQ(chmod(board.Path("caller/lower.txt").c_str(), 0666), 0);
 
   caller->Type("u");
   ASSERT_TRUE(Key(*caller, "Hit Any Key...", "x"));
@@ -104,11 +116,17 @@ TEST_F(UploadNames, ABatchKeepsOnlyPlainDosNamesInUpperCase) {
 
   EXPECT_EQ(FilesIn(board.Path("files/general")),
             (std::vector<std::string>{"GOOD.TXT", "LOWER.TXT", "README.TXT"}));
+  for (const char* kept : {"GOOD.TXT", "LOWER.TXT"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(board.Path("files/general/" + std::string(kept)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << kept;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << kept << " mode " << std::oct << (st.st_mode & 07777);
+  }
   const std::string list = board.Read("data/general.dat");
   EXPECT_EQ(Count(list, "\r\n\xA7\r\n"), 3u);
   EXPECT_TRUE(Contains(list, "GOOD.TXT\r\nGood One\r\n"));
   EXPECT_TRUE(Contains(list, "LOWER.TXT\r\n\xF8\r\n"));
-  for (const char* bad : {"\x1b", "|P", "EVIL", "LONGER", "LPT1"})
+  for (const char* bad : {"\x1b", "|P", "EVIL", "LONGER", "LPT1", "NUL", "PRN", "CON", "COM1"})
     EXPECT_FALSE(Contains(list, bad)) << bad;
   EXPECT_EQ(Uploads(board, 1).first, 2);
 
@@ -117,7 +135,7 @@ TEST_F(UploadNames, ABatchKeepsOnlyPlainDosNamesInUpperCase) {
   EXPECT_FALSE(Contains(log, "\x1b"));
   EXPECT_TRUE(Contains(log, "*** Upload [A^[[2JB] Not Kept"));
   EXPECT_TRUE(Contains(log, "*** Upload [X^M^J\xA7^M^JEVIL.TXT] Not Kept"));
-  EXPECT_EQ(Count(log, "Not A Plain 8.3 File Name"), 5u);
+  EXPECT_EQ(Count(log, "Not A Plain 8.3 File Name"), 11u);
 }
 
 // Both callers pass the duplicate check before either file has arrived; the second to

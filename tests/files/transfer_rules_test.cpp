@@ -31,7 +31,8 @@ TEST(TransferRules, NewFilesAreThoseSinceThePreviousCallInItsYear) {
   EXPECT_FALSE(IsNewRecord(added("01-02-2026"), 2025, 3, 15));  // a later year is not new
 }
 
-// Only a plain 8.3 name of letters, digits, '-' and '_' with at most one dot is usable.
+// Only a plain 8.3 name of letters, digits, '-' and '_' with at most one dot, and no device
+// name, is usable.
 TEST(TransferRules, UploadNames) {
   struct Case {
     const char* name;
@@ -50,6 +51,11 @@ TEST(TransferRules, UploadNames) {
       {"A B", UploadName::Refused},         {"|P.TXT", UploadName::Refused},
       {"A\x1b[2JB", UploadName::Refused},   {"A\r\n\xA7\r\nB", UploadName::Refused},
       {"\xC4.TXT", UploadName::Refused},
+      // The other device names are refused quietly, with an extension too.
+      {"NUL", UploadName::Refused},         {"PRN", UploadName::Refused},
+      {"NUL.TXT", UploadName::Refused},     {"PRN.TXT", UploadName::Refused},
+      {"CON.TXT", UploadName::Refused},     {"COM1.TXT", UploadName::Refused},
+      {"NULL.TXT", UploadName::Usable},     {"PRINT.TXT", UploadName::Usable},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyUploadName(c.name), c.kind) << c.name;
 }

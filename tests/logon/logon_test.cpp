@@ -78,8 +78,9 @@ class LogonTest : public ::testing::Test {
   TestNode t;
 };
 
-// Five failures of the last 15 minutes close the account before its password is asked.
-TEST_F(LogonTest, AnAccountWithFiveRecentFailuresIsRefused) {
+// Five failures of the last 15 minutes close the account before its password is asked,
+// except at the node's own console: guesses from outside never lock the sysop out.
+TEST_F(LogonTest, AnAccountWithFiveRecentFailuresIsRefusedButNotAtTheConsole) {
   WriteUser(t, 1, "Ann Lee", HashPassword(t.node.settings, "ZEBRA7"));
   const long long now = std::time(nullptr);
   std::string failures;
@@ -94,6 +95,16 @@ TEST_F(LogonTest, AnAccountWithFiveRecentFailuresIsRefused) {
   EXPECT_NE(ReadLog(t).find("%%% LOGON REFUSED %%% [Ann Lee] Too Many Failed Log-Ons For The "
                             "Account From Modem At [12:00:00/12-22-2026]\r\n"),
             std::string::npos);
+
+  TestNode console;
+  Prepare(console);
+  WriteUser(console, 1, "Ann Lee", HashPassword(console.node.settings, "ZEBRA7"));
+  console.dir.Write("logonfails.dat", failures);
+  console.node.call.localMode = true;
+  console.console.Type("Ann Lee\rZEBRA7\r");
+  RunLogon(console, {});
+  EXPECT_EQ(console.node.user.userName, "Ann Lee");
+  EXPECT_EQ(ReadLog(console).find("LOGON REFUSED"), std::string::npos);
 }
 
 TEST_F(LogonTest, ThreeWrongPasswordsAndTheNextPromptKicksOff) {

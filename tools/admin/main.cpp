@@ -15,8 +15,10 @@
 #include "admin/board_backup.h"
 #include "admin/board_commands.h"
 #include "admin/board_restore.h"
+#include "admin/failed_logons.h"
 #include "admin/setup_command.h"
 #include "admin/user_commands.h"
+#include "os/private_files.h"
 
 namespace {
 
@@ -46,15 +48,14 @@ void Run(const AdminArgs& args) {
   if (c == "add-user") return AddUser(board, args, out);
   if (c == "setup") return SetUpBoard(board, args, out);
   if (c == "backup") return BackUpBoard(board, args, out);
+  if (c == "logons") return FailedLogons(board, args, out);
   Fail("unknown command " + c, kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The records it makes hold password hashes: the board's account alone reads them, as the
-  // nodes' own files.
-  ::umask(077);
+  tolvan::KeepNewFilesPrivate();
   try {
     const AdminArgs args = ParseAdminArgs(std::vector<std::string>(argv + 1, argv + argc));
     if (args.help) {

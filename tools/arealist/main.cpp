@@ -11,6 +11,7 @@
 
 #include "arealist/catalogue.h"
 #include "config/settings.h"
+#include "os/private_files.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void WaitForKey() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvan::KeepNewFilesPrivate();
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -41,6 +41,7 @@ constexpr int kRefuseSeconds = 10;
 constexpr long long kSilentCallMs = 10000;  // a call that never sent a byte, ended for a new caller
 constexpr long long kDropWaitMs = 2000;     // that caller's wait for the silent call's node
 constexpr long long kAcceptPauseMs = 100;   // accepting rests after running out of descriptors
+constexpr long long kProxyHeaderMs = 5000;  // a proxy names its caller as it connects
 
 struct Listener {
   const BrokerLine* line;
@@ -60,8 +61,9 @@ struct NodeEntry {
   bool seen = false;        // logged once per connection: the node (re)joined
 };
 
-// Waiting: a caller for the node of a silent call that is being ended.
-enum class Stage { FirstBytes, Head, Waiting, Answer, Linger };
+// Proxy: a connection from a proxy, whose header names the caller. Waiting: a caller for the
+// node of a silent call that is being ended.
+enum class Stage { Proxy, FirstBytes, Head, Waiting, Answer, Linger };
 
 struct Pending {
   int fd = -1;
@@ -319,7 +321,14 @@ class Broker {
     for (;;) {
       int fd = AcceptTcp(listener.fd);
       if (fd >= 0) {
-        Arrive(fd, *listener.line, PeerAddress(fd));
+        const std::string address = PeerAddress(fd);
+        if (FromProxy(options_.proxyFronts, listener.line->value, address)) {
+          const long long now = MonotonicMs();
+          pending_.push_back({fd, listener.line, address, Stage::Proxy, "", "",
+                              now + kProxyHeaderMs, now});
+        } else {
+          Arrive(fd, *listener.line, address);
+        }
         continue;
       }
       if (OutOfDescriptors(errno)) {
@@ -333,6 +342,21 @@ class Broker {
       }
       return;
     }
+  }
+
+  // The proxy's header names the caller, who then arrives as if directly; a connection
+  // from the proxy without one is closed. A header that names nobody (the proxy's own
+  // check, or a caller it could not tell) leaves the proxy's address.
+  bool ReadProxy(Pending& p) {
+    const ProxyHeader header = ReadProxyHeader(p.fd, p.in);
+    if (header.state == ProxyHeader::Incomplete) return true;
+    if (header.state == ProxyHeader::Invalid) {
+      Log(p.line->kind + " " + p.address + ": no PROXY header from the proxy");
+      return false;
+    }
+    Arrive(p.fd, *p.line, header.caller.empty() ? p.address : header.caller);
+    p.fd = -1;
+    return false;
   }
 
   // An address the nodes shut out after its failed log-ons rings no node until its time is up.
@@ -353,6 +377,8 @@ class Broker {
     switch (p.stage) {
       case Stage::FirstBytes:
         return 3;
+      case Stage::Proxy:  // a proxy's silent connection is as silent as any
+        return p.in.empty() ? 3 : 1;
       case Stage::Head:
         return p.in.empty() ? 3 : 1;
       case Stage::Answer:
@@ -520,6 +546,8 @@ class Broker {
   // False when the connection is done with (and to be closed, unless handed on).
   bool Serve(Pending& p, short revents) {
     switch (p.stage) {
+      case Stage::Proxy:
+        return ReadProxy(p);
       case Stage::FirstBytes:
         if (FirstByte(p.fd) < 0) {
           LogCaller(*p.line, p.address, "closed before its opening");

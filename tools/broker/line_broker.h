@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "broker/broker_lines.h"
+#include "broker/proxy_front.h"
 #include "lines/web_link.h"
 
 namespace tolvan {
@@ -22,6 +23,7 @@ struct BrokerOptions {
                                     // read, refusals being told); the oldest silent go first
   std::string sshHostKeyPath;   // for telling an SSH client why it is turned away
   std::string logonFailuresPath;  // the nodes' failed log-ons; an address shut out is refused
+  ProxyFronts proxyFronts;        // lines whose callers a proxy names in a PROXY header
   WebPageOptions page;
 };
 

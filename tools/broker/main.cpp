@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
   options.maxCallsPerAddress = settings.maxCallsPerAddress;
   options.maxPendingConnections = settings.maxPendingConnections;
   options.logonFailuresPath = home + "/" + kLogonFailuresFile;
+  std::vector<std::string> problems;
+  options.proxyFronts = ReadProxyFronts(settings, problems);
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "tolvan-lines: %s\n", problem.c_str());
   options.page = {settings.webFolder.empty() ? FindWebFolder(TOLVAN_WEB_DIR) : settings.webFolder,
                   settings.identity.bbsName, OtherWaysToCall(settings), settings.webOrigins};
   try {

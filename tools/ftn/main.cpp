@@ -15,6 +15,7 @@
 #include "ftn/scan.h"
 #include "ftn/toss.h"
 #include "os/files.h"
+#include "os/private_files.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ std::string Anchored(const std::string& home, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvan::KeepNewFilesPrivate();
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -30,7 +30,7 @@ class BusyFlag {
  public:
   explicit BusyFlag(std::string path) : path_(std::move(path)) {
     for (int waited = 0;; waited += kBusyStepMs) {
-      int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
       if (fd >= 0) {
         std::string pid = std::to_string(::getpid()) + "\n";
         ssize_t ignored = ::write(fd, pid.data(), pid.size());

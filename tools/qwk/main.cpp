@@ -23,6 +23,7 @@
 #include "node/node.h"
 #include "os/clock.h"
 #include "os/files.h"
+#include "os/private_files.h"
 #include "qwk/caller_drop_files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/offline_menu.h"
@@ -178,6 +179,7 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace tolvan::qwk
 
 int main(int argc, char** argv) {
+  tolvan::KeepNewFilesPrivate();
   try {
     return tolvan::qwk::Main(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const tolvan::qwk::LineGone&) {
