@@ -85,6 +85,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"webFolder", [&](auto& v) { s.webFolder = v; }},
       {"qwkId", [&](auto& v) { SetQwkId(s.qwkId, v); }},
       {"qwkMaxMessages", [&](auto& v) { SetNumber(s.qwkMaxMessages, v); }},
+      {"netmailMinLevel", [&](auto& v) { SetNumber(s.netmailMinLevel, v); }},
       {"outputGatherBytes", [&](auto& v) { SetNumber(s.outputGatherBytes, v); }},
       {"outputGatherMs", [&](auto& v) { SetNumber(s.outputGatherMs, v); }},
   };

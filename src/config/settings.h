@@ -42,6 +42,8 @@ struct SystemSettings {
   // one packet holds.
   std::string qwkId = "TOLVAN";
   int qwkMaxMessages = 500;
+  // The lowest security level that may write netmail (mail to Name@zone:net/node).
+  int netmailMinLevel = 50;
   int outputGatherBytes = 8192;  // output held for one send on a network line; 0: none held
   int outputGatherMs = 50;       // the longest a held byte waits
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "ftn/packet.h"
@@ -207,6 +208,100 @@ TEST(Echomail, APostTravelsOverBinkdIsAnsweredAndTheAnswerComesBack) {
   EXPECT_EQ(b.Read("ftn/bad/forged.pkt"), forgedBytes);
   EXPECT_TRUE(Inbound(b).empty());
   EXPECT_EQ(b.Read("msgs/network.dat"), before);
+}
+
+constexpr const char* kCallerPassword = "SECRET7";
+
+// A known caller's call from the banner to the mail check.
+std::unique_ptr<TestCaller> CallToMailCheck(const TestBoard& board, const std::string& name) {
+  auto caller = std::make_unique<TestCaller>(board.Port());
+  if (!PassBanner(*caller) || !PassDetection(*caller) ||
+      !LogOnToMailCheck(*caller, name, kCallerPassword))
+    return nullptr;
+  return caller;
+}
+
+// The first mail shown at log-on, read to its prompt.
+bool AtFirstMail(TestCaller& caller) {
+  return caller.WaitFor("Email Waiting!") && PassPause(caller) && caller.WaitFor("ENTER");
+}
+
+TEST(Netmail, ACallersNetmailReachesAUserOnTheOtherBoardAndTheAnswerComesBack) {
+  if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
+  Side leaf{"21:1/100", "Board A", FreePort()};
+  Side hub{"21:1/1", "Board B", FreePort()};
+  while (hub.binkpPort == leaf.binkpPort) hub.binkpPort = FreePort();
+  TestBoard a, b;
+  WriteFtnFiles(a, leaf, hub);
+  WriteFtnFiles(b, hub, leaf);
+  AddUser(a, 1, "Ann Author", kCallerPassword);
+  AddUser(b, 1, "Bob Reader", kCallerPassword);
+  BinkdServer binkdA(a), binkdB(b);
+  ASSERT_TRUE(binkdA.Listening());
+  ASSERT_TRUE(binkdB.Listening());
+  a.StartNode({"NODE1"});
+  b.StartNode({"NODE1"});
+  {
+    auto ann = CallToMailCheck(a, "Ann Author");
+    ASSERT_TRUE(ann && PassMailbox(*ann) && ann->WaitFor(kMainPrompt));
+    ann->Type("e");
+    ASSERT_TRUE(ann->WaitFor("[Enter User's Name]"));
+    ann->Type("bob reader@21:1/1");
+    ann->Enter();
+    ASSERT_TRUE(WriteFullScreen(*ann, "Over The Net", {"Hello Bob, from board A."}));
+    ASSERT_TRUE(ann->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*ann));
+  }
+  ProgramRun scan = Ftn(a, "scan");
+  ASSERT_EQ(scan.status, 0) << scan.output;
+  EXPECT_TRUE(Contains(scan.output, "netmail from Ann Author for Bob Reader@21:1/1 through 21:1/1"))
+      << scan.output;
+  EXPECT_FALSE(FileExists(a.Path("ftn/netmail.out"))) << "the queue is empty once it is sent";
+  ASSERT_EQ(Poll(a, hub).status, 0);
+  ASSERT_EQ(Inbound(b).size(), 1u) << a.Read("ftn/binkd.log");
+  ftn::Packet sent;
+  ASSERT_EQ(ftn::ReadPacket(b.Read("ftn/inbound/" + Inbound(b)[0]), sent), ftn::PacketError::None);
+  ASSERT_EQ(sent.messages.size(), 1u);
+  const ftn::PackedMessage& netmail = sent.messages[0];
+  EXPECT_EQ(netmail.attribute & ftn::kAttributePrivate, ftn::kAttributePrivate);
+  EXPECT_TRUE(netmail.text.starts_with("\x01INTL 21:1/1 21:1/100\r\x01MSGID: 21:1/100 "))
+      << netmail.text;
+  const std::string msgid = netmail.text.substr(netmail.text.find("MSGID: ") + 7, 17);
+  ASSERT_EQ(Ftn(b, "toss").status, 0);
+  {
+    SCOPED_TRACE("Bob reads it with its address and answers");
+    auto bob = CallToMailCheck(b, "Bob Reader");
+    ASSERT_TRUE(bob && AtFirstMail(*bob));
+    EXPECT_TRUE(bob->WaitForScreen("NetMail From 21:1/100")) << bob->Screen().Text();
+    EXPECT_TRUE(bob->WaitForScreen("From : Ann Author")) << bob->Screen().Text();
+    EXPECT_TRUE(bob->WaitForScreen("Hello Bob, from board A.")) << bob->Screen().Text();
+    bob->Type("r");
+    ASSERT_TRUE(bob->WaitFor("Quote Previous Msg Into Your Reply?"));
+    bob->Type("n");
+    ASSERT_TRUE(WriteLineEditor(*bob, "Re Net", {"Got it, Ann."}));
+    ASSERT_TRUE(PassPause(*bob));
+    ASSERT_TRUE(bob->WaitFor("ENTER"));
+    bob->Type("q");
+    ASSERT_TRUE(bob->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*bob));
+  }
+  EXPECT_TRUE(Contains(b.Read("ftn/netmail.out"), "Ann Author\r\n21:1/100\r\n" + msgid));
+  scan = Ftn(b, "scan");
+  ASSERT_TRUE(Contains(scan.output, "for Ann Author@21:1/100 through 21:1/100")) << scan.output;
+  ASSERT_EQ(Poll(b, leaf).status, 0);
+  ASSERT_EQ(Inbound(a).size(), 1u) << b.Read("ftn/binkd.log");
+  EXPECT_TRUE(Contains(a.Read("ftn/inbound/" + Inbound(a)[0]), "\x01REPLY: " + msgid + "\r"));
+  ASSERT_EQ(Ftn(a, "toss").status, 0);
+  {
+    SCOPED_TRACE("Ann finds the answer");
+    auto ann = CallToMailCheck(a, "Ann Author");
+    ASSERT_TRUE(ann && AtFirstMail(*ann));
+    EXPECT_TRUE(ann->WaitForScreen("NetMail From 21:1/1")) << ann->Screen().Text();
+    EXPECT_TRUE(ann->WaitForScreen("From : Bob Reader")) << ann->Screen().Text();
+    EXPECT_TRUE(ann->WaitForScreen("Got it, Ann.")) << ann->Screen().Text();
+    ann->Type("q");
+    ASSERT_TRUE(ann->WaitFor(kMainPrompt));
+  }
 }
 
 }  // namespace

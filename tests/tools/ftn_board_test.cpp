@@ -18,6 +18,7 @@
 #include "data/mail_record.h"
 #include "data/base_files.h"
 #include "data/message_record.h"
+#include "data/netmail_queue.h"
 #include "platform/files.h"
 
 namespace ftn {
@@ -53,12 +54,10 @@ struct FtnBoard {
   FtnBoard(const Address& ours, const Address& uplink) {
     std::filesystem::copy(TOLVAN_SOURCE_DIR "/board", dir.path(),
                           std::filesystem::copy_options::recursive);
-    config.address = ours;
-    config.uplink = uplink;
-    config.password = "Secret";
+    config.addresses = {ours};
+    config.uplinks = {{uplink, "Secret", "", {{"TOLVAN.NET", 2}}}};
     config.inbound = dir.path() + "/ftn/inbound";
     config.outbound = dir.path() + "/ftn/outbound";
-    config.areas = {{"TOLVAN.NET", 2}};
     board = std::make_unique<Board>(dir.path());
     log = std::make_unique<FtnLog>(dir.path() + "/ftn.log", board->clock(), false);
     dupes = std::make_unique<DupeFile>(dir.path() + "/ftn/dupes.dat");
@@ -70,7 +69,7 @@ struct FtnBoard {
     tolvan::AppendToBase({dir.path() + "/msgs/network.dat", dir.path() + "/msgs/network.idx"}, r,
                          text, 100);
   }
-  ScanResult Scan() { return ftn::Scan(*board, config, *dupes, *log); }
+  ScanResult Scan() { return ftn::Scan(*board, config, *log); }
   TossResult Toss() { return ftn::Toss(*board, config, *dupes, *log); }
   std::vector<tolvan::MessageRecord> Messages() const {
     std::string data = tolvan::TryReadFile(dir.path() + "/" + kNetwork).value_or("");
@@ -90,7 +89,9 @@ struct FtnBoard {
 
 Packet ReadSent(const ScanResult& sent) {
   Packet p;
-  EXPECT_EQ(ReadPacket(tolvan::ReadFile(sent.packetPath), p), PacketError::None);
+  EXPECT_EQ(sent.packets.size(), 1u);
+  if (sent.packets.empty()) return p;
+  EXPECT_EQ(ReadPacket(tolvan::ReadFile(sent.packets[0]), p), PacketError::None);
   return p;
 }
 
@@ -105,7 +106,7 @@ TEST(FtnScan, FirstScanMarksTheEndThenSendsOnlyLocalPostsSince) {
   a.Post("Far Away", "From Afar", "Came in from the network", "\x01MSGID: 21:1/1 00000001");
   ScanResult sent = a.Scan();
   ASSERT_EQ(sent.sent, 1);
-  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound/00010001.flo"), "^" + sent.packetPath + "\n");
+  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound/00010001.flo"), "^" + sent.packets[0] + "\n");
   Packet p = ReadSent(sent);
   EXPECT_EQ(p.header.from, kLeaf);
   EXPECT_EQ(p.header.to, kHub);
@@ -226,7 +227,7 @@ TEST(FtnToss, RefusedPacketsGoWholeToBadAndStoreNothing) {
   const Case cases[] = {
       {"pw.pkt", WritePacket(wrongPassword), "pw.pkt refused: wrong password"},
       {"to.pkt", WritePacket(elsewhere), "to.pkt refused: addressed to 21:1/200"},
-      {"from.pkt", WritePacket(stranger), "from.pkt refused: from 21:1/300, not the uplink"},
+      {"from.pkt", WritePacket(stranger), "from.pkt refused: from 21:1/300, not an uplink"},
       {"cut.pkt", good.substr(0, good.size() - 1), "cut.pkt refused: cut short"},
       {"tiny.pkt", "PK", "tiny.pkt refused: shorter than a packet header"},
       {"junk.mo1", "not a zip at all", "junk.mo1 is no sound bundle"},
@@ -244,6 +245,130 @@ TEST(FtnToss, RefusedPacketsGoWholeToBadAndStoreNothing) {
   }
 }
 
+// Netmail as it arrives: who it is from (zone and point included), and where what is not
+// for a user here goes.
+TEST(FtnToss, NetmailIsDeliveredOnlyToThisBoardWithItsSendersWholeAddress) {
+  struct Case {
+    const char* what;
+    int headerZone;  // 0: as older mailers write it
+    int destNet, destNode;
+    std::string kludges;
+    std::string note;    // the stored sender note, or empty when it is bad mail
+    std::string logged;  // the bad-mail line
+  };
+  const Case cases[] = {
+      {"4D sender", 21, 1, 100, "\x01INTL 21:1/100 21:1/300\r\x01" "FMPT 5\r",
+       "FTN 21:1/300.5 21:1/300.5 0000aaaa", ""},
+      {"another zone", 21, 1, 100, "\x01INTL 21:1/100 2:1/300\r", "FTN 2:1/300 21:1/300.5 0000aaaa",
+       ""},
+      {"zone 0 header", 0, 1, 100, "", "FTN 21:1/300 21:1/300.5 0000aaaa", ""},
+      {"a point behind us", 21, 1, 100, "\x01INTL 21:1/100 21:1/1\r\x01TOPT 3\r", "",
+       "netmail for 21:1/100.3, a point behind this board"},
+      {"transit", 21, 5, 5, "\x01INTL 22:5/5 21:1/1\r", "",
+       "netmail for 22:5/5, not this board (transit netmail is not passed on)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtnBoard b(kLeaf, kHub);
+    b.dir.Write("user/user.lst", "Jane Doe\r\n 7 \r\n");
+    PackedMessage m;
+    m.origNet = 1, m.origNode = 300, m.destNet = c.destNet, m.destNode = c.destNode;
+    m.dateTime = "25 Dec 26  09:30:00";
+    m.from = "Point Person";
+    m.to = "Jane Doe";
+    m.subject = "Hello";
+    m.text = c.kludges + "\x01MSGID: 21:1/300.5 0000aaaa\rHi\r";
+    Packet p = FromHub({m});
+    p.header.from.zone = p.header.to.zone = c.headerZone;
+    b.dir.Write("ftn/inbound/1.pkt", WritePacket(p));
+    TossResult r = b.Toss();
+    EXPECT_EQ(r.badPackets, 0) << b.dir.Read("ftn.log");
+    auto mails = tolvan::ParseMailbox(b.dir.Read("user/7.eml")).mails;
+    if (c.note.empty()) {
+      EXPECT_TRUE(mails.empty());
+      EXPECT_NE(b.dir.Read("ftn/badmail.log").find(c.logged), std::string::npos)
+          << b.dir.Read("ftn/badmail.log");
+      EXPECT_NE(b.dir.Read("ftn.log").find(c.logged), std::string::npos);
+    } else {
+      ASSERT_EQ(mails.size(), 1u) << b.dir.Read("ftn.log");
+      EXPECT_EQ(mails[0].from, "Point Person");
+      EXPECT_EQ(mails[0].fromNote, c.note);
+    }
+  }
+}
+
+// Two uplinks in two zones, with an address of ours in each: every area goes to its own
+// uplink from our address in that zone, and netmail to the uplink of its zone.
+TEST(FtnScan, EachUplinkGetsItsAreasAndTheNetmailOfItsZone) {
+  FtnBoard a(kLeaf, kHub);
+  const Address otherAka{22, 9, 100, 0}, otherHub{22, 9, 1, 0};
+  a.config.addresses.push_back(otherAka);
+  a.config.uplinks.push_back({otherHub, "Other", "", {{"OTHER.NET", 1}}});
+  a.Scan();
+  a.Post("Ann Author", "Local Echo", "In zone 21");
+  tolvan::AppendToBase({a.dir.path() + "/msgs/general.dat", a.dir.path() + "/msgs/general.idx"},
+                       {"", "Ann Author", "Everyone", "", "Far Echo", "12-25-2026", "10:00:00", ""},
+                       "In zone 22", 100);
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Point Pal", {21, 1, 300, 2},
+                                          "21:1/300.2 0000beef", "Re Hi", "12-25-2026",
+                                          "11:00:00", "Back at you"});
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Far Friend", {22, 7, 7, 0}, "",
+                                          "Hello", "12-25-2026", "11:05:00", "Far away"});
+  ScanResult sent = a.Scan();
+  EXPECT_EQ(sent.sent, 4);
+  ASSERT_EQ(sent.packets.size(), 2u);
+  EXPECT_TRUE(tolvan::ReadNetmailQueue(a.board->files()).mails.empty());
+  Packet home, far;
+  ASSERT_EQ(ReadPacket(tolvan::ReadFile(sent.packets[0]), home), PacketError::None);
+  ASSERT_EQ(ReadPacket(tolvan::ReadFile(sent.packets[1]), far), PacketError::None);
+  EXPECT_EQ(home.header.to, kHub);
+  EXPECT_EQ(far.header.from, otherAka);
+  EXPECT_EQ(far.header.to, otherHub);
+  EXPECT_EQ(far.header.password, "Other");
+  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound.016/00090001.flo"),
+            "^" + sent.packets[1] + "\n");
+  ASSERT_EQ(home.messages.size(), 2u);
+  ASSERT_EQ(far.messages.size(), 2u);
+  EXPECT_TRUE(home.messages[0].text.starts_with("AREA:TOLVAN.NET\r"));
+  EXPECT_TRUE(far.messages[0].text.starts_with("AREA:OTHER.NET\r\x01MSGID: 22:9/100 "));
+  EXPECT_NE(far.messages[0].text.find(" * Origin: Tolvan Demo BBS (22:9/100)\r"), std::string::npos);
+
+  const PackedMessage& toPoint = home.messages[1];
+  EXPECT_EQ(toPoint.to, "Point Pal");
+  EXPECT_EQ(toPoint.from, "Ann Author");
+  EXPECT_EQ(toPoint.attribute, kAttributePrivate);
+  EXPECT_EQ(std::pair(toPoint.destNet, toPoint.destNode), std::pair(1, 300));
+  EXPECT_TRUE(toPoint.text.starts_with("\x01INTL 21:1/300 21:1/100\r\x01TOPT 2\r\x01MSGID: 21:1/100 "))
+      << toPoint.text;
+  EXPECT_NE(toPoint.text.find("\r\x01REPLY: 21:1/300.2 0000beef\r"), std::string::npos);
+  EXPECT_NE(toPoint.text.find("\rBack at you\r--- "), std::string::npos) << toPoint.text;
+  EXPECT_TRUE(far.messages[1].text.starts_with("\x01INTL 22:7/7 22:9/100\r\x01MSGID: 22:9/100 "));
+}
+
+// As a point of its uplink the board sends as points do: net -1 in the packet header, FMPT,
+// and no SEEN-BY or PATH entry of its own.
+TEST(FtnScan, APointSendsAsAPoint) {
+  const Address point{21, 1, 1, 5};
+  FtnBoard a(point, kHub);
+  a.Scan();
+  a.Post("Ann Author", "From A Point", "Hi");
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Hub Sysop", kHub, "", "Hi", "12-25-2026",
+                                          "11:00:00", "Hello boss"});
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  const std::string bytes = tolvan::ReadFile(sent.packets[0]);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[20]) | static_cast<uint8_t>(bytes[21]) << 8, 0xFFFF);
+  Packet p;
+  ASSERT_EQ(ReadPacket(bytes, p), PacketError::None);
+  EXPECT_EQ(p.header.from, point);
+  ASSERT_EQ(p.messages.size(), 2u);
+  EXPECT_NE(p.messages[0].text.find(" * Origin: Tolvan Demo BBS (21:1/1.5)\rSEEN-BY: 1/1\r"),
+            std::string::npos) << p.messages[0].text;
+  EXPECT_EQ(p.messages[0].text.find("PATH"), std::string::npos);
+  EXPECT_TRUE(p.messages[1].text.starts_with("\x01INTL 21:1/1 21:1/1\r\x01" "FMPT 5\r"))
+      << p.messages[1].text;
+}
+
 TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
   const std::string board = TOLVAN_SOURCE_DIR "/board";
   const std::string example = tolvan::ReadFile(board + "/ftn.cnf");
@@ -254,9 +379,9 @@ TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
       edited += example.substr(at + 2, example.find('\n', at + 1) - at - 1);
   ConfigResult parsed = ParseFtnConfig(edited);
   ASSERT_TRUE(parsed.config) << parsed.error << "\n" << edited;
-  ASSERT_EQ(parsed.config->areas.size(), 1u);
+  ASSERT_EQ(parsed.config->uplinks[0].areas.size(), 1u);
   FtnBoard b(kLeaf, kHub);
-  EXPECT_TRUE(tolvan::FindMessageBase(b.board->files(), parsed.config->areas[0].baseNumber));
+  EXPECT_TRUE(tolvan::FindMessageBase(b.board->files(), parsed.config->uplinks[0].areas[0].baseNumber));
   // binkd itself reads the example made for the board.
   if (tolvan::FileExists("/usr/sbin/binkd")) {
     std::string check = "cd '" + b.dir.path() + "' && /usr/sbin/binkd -d binkd.conf >/dev/null 2>&1";
@@ -324,7 +449,7 @@ TEST(FtnPeers, CrashmailTossesOurPacketAndWeTossItsOwn) {
   a.Post("Ann Author", "Hello Net", "|2Hi |6from the leaf board.");
   ScanResult sent = a.Scan();
   ASSERT_EQ(sent.sent, 1);
-  std::filesystem::copy_file(sent.packetPath, hub.dir.path() + "/in/0000abcd.pkt");
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/0000abcd.pkt");
   tolvan::test::ProgramRun toss =
       tolvan::test::RunToEnd({"/usr/bin/crashmail", "SETTINGS", hub.dir.path() + "/prefs", "TOSS"});
   ASSERT_EQ(toss.status, 0) << toss.output;

@@ -70,12 +70,14 @@ int main(int argc, char** argv) {
     ftn::FtnLog log(board.HomePath("\\ftn.log"), board.clock());
     ftn::DupeFile dupes(board.HomePath("\\ftn\\dupes.dat"));
     if (command == "poll") {
-      ftn::RequestPoll(ftn::FloPath(config.outbound, config.address.zone, config.uplink));
-      log.Write("poll", "binkd calls " + ftn::FormatAddress(config.uplink) + " at its next rescan");
+      for (const ftn::Uplink& u : config.uplinks) {
+        ftn::RequestPoll(ftn::FloPath(config.outbound, config.Main().zone, u.address));
+        log.Write("poll", "binkd calls " + ftn::FormatAddress(u.address) + " at its next rescan");
+      }
       return 0;
     }
     if (command == "scan") {
-      ftn::ScanResult r = ftn::Scan(board, config, dupes, log);
+      ftn::ScanResult r = ftn::Scan(board, config, log);
       if (r.sent == 0) log.Write("scan", "nothing new to send");
       return 0;
     }
