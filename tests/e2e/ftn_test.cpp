@@ -47,6 +47,17 @@ void WriteFtnFiles(TestBoard& board, const Side& me, const Side& peer) {
                   "@fidonet 127.0.0.1:" + std::to_string(peer.binkpPort) + " " + kPassword + "\n");
 }
 
+ProgramRun InBoard(const TestBoard& board, const std::string& command);
+
+// The same two files as tolvan-ftn setup writes them, for the binkd of these tests.
+ProgramRun RunSetup(const TestBoard& board, const Side& me, const Side& peer) {
+  return InBoard(
+      board, std::string(TOLVAN_FTN_BINARY) + " setup --address " + me.address + " --uplink " +
+                 peer.address + " --host 127.0.0.1:" + std::to_string(peer.binkpPort) +
+                 " --password " + kPassword + " --area TOLVAN.NET:2 --listen 127.0.0.1:" +
+                 std::to_string(me.binkpPort) + " </dev/null && cp binkd.conf binkd.test.conf");
+}
+
 // binkd answering calls, in the foreground, for the length of the test.
 class BinkdServer {
  public:
@@ -232,8 +243,9 @@ TEST(Netmail, ACallersNetmailReachesAUserOnTheOtherBoardAndTheAnswerComesBack) {
   Side hub{"21:1/1", "Board B", FreePort()};
   while (hub.binkpPort == leaf.binkpPort) hub.binkpPort = FreePort();
   TestBoard a, b;
-  WriteFtnFiles(a, leaf, hub);
-  WriteFtnFiles(b, hub, leaf);
+  ProgramRun setup = RunSetup(a, leaf, hub);
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  ASSERT_EQ(RunSetup(b, hub, leaf).status, 0);
   AddUser(a, 1, "Ann Author", kCallerPassword);
   AddUser(b, 1, "Bob Reader", kCallerPassword);
   BinkdServer binkdA(a), binkdB(b);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "ftn/board.h"
 #include "ftn/checksum.h"
@@ -11,6 +12,7 @@
 #include "ftn/ftn_config.h"
 #include "ftn/packet.h"
 #include "ftn/scan.h"
+#include "ftn/setup.h"
 #include "ftn/toss.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
@@ -377,6 +379,8 @@ TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
   for (size_t at = 0; (at = example.find("\n#", at)) != std::string::npos; ++at)
     if (example.compare(at + 2, 1, " ") != 0 && at + 2 < example.size())
       edited += example.substr(at + 2, example.find('\n', at + 1) - at - 1);
+  EXPECT_NE(edited.find("uplink 21:1/1\npassword = CHANGEME\narea TOLVAN.NET 2"), std::string::npos)
+      << edited;
   ConfigResult parsed = ParseFtnConfig(edited);
   ASSERT_TRUE(parsed.config) << parsed.error << "\n" << edited;
   ASSERT_EQ(parsed.config->uplinks[0].areas.size(), 1u);
@@ -387,6 +391,81 @@ TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
     std::string check = "cd '" + b.dir.path() + "' && /usr/sbin/binkd -d binkd.conf >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
+}
+
+// setup from its questions: the two files, what binkd makes of its own, and the first scan
+// sending what was posted after it.
+TEST(FtnSetup, WritesBothFilesAndTheFirstScanSendsWhatCameAfter) {
+  FtnBoard b(kLeaf, kHub);
+  b.Post("Old Timer", "Before", "Posted before the board was networked");
+  std::istringstream answers("21:1/100\nnot an address\n21:1/1\nhub.example.org\nSecret\n"
+                             "TOLVAN.NET\nTOLVAN.NET:2\n\n");
+  std::ostringstream out, err;
+  SetupAnswers options;
+  options.listen = "127.0.0.1:24999";
+  ASSERT_EQ(RunSetup(b.dir.path(), options, answers, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("that is no address"), std::string::npos);
+  EXPECT_NE(out.str().find("binkd -p -P 21:1/1 binkd.conf"), std::string::npos) << out.str();
+  ConfigResult parsed = ParseFtnConfig(b.dir.Read("ftn.cnf"));
+  ASSERT_TRUE(parsed.config) << parsed.error;
+  EXPECT_EQ(parsed.config->Main(), kLeaf);
+  ASSERT_EQ(parsed.config->uplinks.size(), 1u);
+  EXPECT_EQ(parsed.config->uplinks[0].password, "Secret");
+  ASSERT_EQ(parsed.config->uplinks[0].areas.size(), 1u);
+  const std::string binkd = b.dir.Read("binkd.conf");
+  EXPECT_NE(binkd.find("\nnode 21:1/1@fidonet hub.example.org:24554 Secret\n"), std::string::npos);
+  EXPECT_NE(binkd.find("\nlisten 127.0.0.1\niport 24999\n"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(b.dir.path() + "/binkd.conf").permissions() &
+                std::filesystem::perms::others_read,
+            std::filesystem::perms::none);
+  if (tolvan::FileExists("/usr/sbin/binkd")) {
+    std::string check = "cd '" + b.dir.path() + "' && /usr/sbin/binkd -d binkd.conf >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << binkd;
+  }
+  b.Post("Ann Author", "After", "Posted after setup");
+  ScanResult sent = ftn::Scan(*b.board, *parsed.config, *b.log);
+  EXPECT_EQ(sent.sent, 1);
+  Packet p = ReadSent(sent);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].subject, "After");
+
+  // Run again on a board set up already, it leaves both files as they are.
+  std::istringstream none;
+  EXPECT_EQ(RunSetup(b.dir.path(), options, none, out, err), 1);
+  EXPECT_NE(err.str().find("set up already"), std::string::npos);
+  EXPECT_EQ(b.dir.Read("binkd.conf"), binkd);
+}
+
+TEST(FtnSetup, RefusesWhatWouldNotWorkAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--area", "X:9"}, "there is no base 9"},
+      {{"--password", "has blank"}, "1 to 8 characters"},
+      {{"--address", "21:1/100.5"}, "a point's uplink is its own node (21:1/100)"},
+      {{"--listen", "nowhere"}, "--listen is ADDRESS:PORT"},
+  };
+  for (const Case& c : cases) {
+    FtnBoard b(kLeaf, kHub);
+    SetupAnswers a;
+    std::vector<std::string> args = {"--address", "21:1/100", "--uplink", "21:1/1", "--host",
+                                     "hub", "--password", "pw", "--area", "TOLVAN.NET:2"};
+    std::string error;
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_TRUE(ParseSetupOptions(args, a, error)) << error;
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSetup(b.dir.path(), a, in, out, err), 1) << c.error;
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    EXPECT_EQ(b.dir.Read("ftn.cnf"), tolvan::ReadFile(TOLVAN_SOURCE_DIR "/board/ftn.cnf"));
+    EXPECT_FALSE(tolvan::FileExists(b.dir.path() + "/ftn/marks.dat"));
+  }
+  SetupAnswers a;
+  std::string error;
+  EXPECT_FALSE(ParseSetupOptions({"--address", "21:1"}, a, error));
+  EXPECT_FALSE(ParseSetupOptions({"--host"}, a, error));
 }
 
 TEST(FtnDupes, TheFileKeepsOnlyTheNewestKeys) {
