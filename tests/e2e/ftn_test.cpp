@@ -246,6 +246,9 @@ TEST(Netmail, ACallersNetmailReachesAUserOnTheOtherBoardAndTheAnswerComesBack) {
   ProgramRun setup = RunSetup(a, leaf, hub);
   ASSERT_EQ(setup.status, 0) << setup.output;
   ASSERT_EQ(RunSetup(b, hub, leaf).status, 0);
+  ProgramRun areafix = Ftn(a, "areafix +TOLVAN.NET");
+  EXPECT_EQ(areafix.status, 1);
+  EXPECT_TRUE(Contains(areafix.output, "no areafixPassword for 21:1/1 in ftn.cnf")) << areafix.output;
   AddUser(a, 1, "Ann Author", kCallerPassword);
   AddUser(b, 1, "Bob Reader", kCallerPassword);
   BinkdServer binkdA(a), binkdB(b);

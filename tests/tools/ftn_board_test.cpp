@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ftn/areafix.h"
 #include "ftn/board.h"
 #include "ftn/checksum.h"
 #include "ftn/dupe_file.h"
@@ -343,7 +344,7 @@ TEST(FtnScan, EachUplinkGetsItsAreasAndTheNetmailOfItsZone) {
   EXPECT_TRUE(toPoint.text.starts_with("\x01INTL 21:1/300 21:1/100\r\x01TOPT 2\r\x01MSGID: 21:1/100 "))
       << toPoint.text;
   EXPECT_NE(toPoint.text.find("\r\x01REPLY: 21:1/300.2 0000beef\r"), std::string::npos);
-  EXPECT_NE(toPoint.text.find("\rBack at you\r--- "), std::string::npos) << toPoint.text;
+  EXPECT_TRUE(toPoint.text.ends_with("\rBack at you\r")) << toPoint.text;
   EXPECT_TRUE(far.messages[1].text.starts_with("\x01INTL 22:7/7 22:9/100\r\x01MSGID: 22:9/100 "));
 }
 
@@ -482,20 +483,49 @@ TEST(FtnDupes, TheFileKeepsOnlyTheNewestKeys) {
   EXPECT_TRUE(again.Seen("A " + std::to_string(kDupeKeep + 4)));
 }
 
-// A hub running crashmail, another tosser: its settings, inbound and one *.MSG echo area.
+// A hub running crashmail, another tosser: its settings, inbound and one *.MSG echo area
+// that `exportTo` receives, two nodes with their AreaFix passwords, and netmail routed to
+// each node directly.
 struct CrashmailHub {
-  CrashmailHub() {
+  explicit CrashmailHub(const std::string& exportTo = "21:1/100") {
     for (const char* folder : {"in", "out", "tmp", "bad", "netmail", "echo", "write"})
       tolvan::MakeDirectories(dir.path() + "/" + folder);
     const std::string d = dir.path();
     dir.Write("prefs", "SYSOP \"Hub Sysop\"\nLOGFILE \"" + d + "/crashmail.log\"\nLOGLEVEL 6\n"
                        "DUPEFILE \"" + d + "/dupes\" 200\nDUPEMODE BAD\nINBOUND \"" + d + "/in\"\n"
                        "OUTBOUND \"" + d + "/out\"\nTEMPDIR \"" + d + "/tmp\"\nCREATEPKTDIR \"" + d +
-                       "/tmp\"\nPACKETDIR \"" + d + "/out\"\nAKA 21:1/1\nDOMAIN \"FidoNet\"\n"
-                       "NODE 21:1/100 \"\" \"Secret\"\n"
+                       "/tmp\"\nPACKETDIR \"" + d + "/out\"\nSTATSFILE \"" + d + "/stats\"\n"
+                       "AREAFIXNAME \"AreaFix\"\nAKA 21:1/1\nDOMAIN \"FidoNet\"\n"
+                       "NODE 21:1/100 \"\" \"Secret\" PACKNETMAIL\nAREAFIXINFO \"Fixit\" \"A\" \"\" \"\"\n"
+                       "NODE 21:1/200 \"\" \"Other\" PACKNETMAIL\nAREAFIXINFO \"Fix2\" \"A\" \"\" \"\"\n"
+                       "ROUTE \"21:1/100\" \"21:1/100\" 21:1/1\nROUTE \"21:1/200\" \"21:1/200\" 21:1/1\n"
                        "NETMAIL \"NETMAIL\" 21:1/1 MSG \"" + d + "/netmail\"\n"
                        "AREA \"BAD\" 21:1/1 MSG \"" + d + "/bad\"\n"
-                       "AREA \"TOLVAN.NET\" 21:1/1 MSG \"" + d + "/echo\"\nEXPORT 21:1/100\n");
+                       "AREA \"TOLVAN.NET\" 21:1/1 MSG \"" + d + "/echo\"\nGROUP A\nEXPORT " + exportTo +
+                       "\n");
+  }
+  tolvan::test::ProgramRun Toss() const {
+    return tolvan::test::RunToEnd({"/usr/bin/crashmail", "SETTINGS", dir.path() + "/prefs", "TOSS"});
+  }
+  // Hands what the hub has for a node (its .flo in the outbound) to that node's inbound, as
+  // a mailer would; the number of files handed over.
+  int Deliver(const std::string& flo, const std::string& inbound) const {
+    const std::string path = dir.path() + "/out/" + flo;
+    auto list = tolvan::TryReadFile(path);
+    if (!list) return 0;
+    tolvan::MakeDirectories(inbound);
+    int handed = 0;
+    for (size_t at = 0; at < list->size();) {
+      size_t end = list->find('\n', at);
+      std::string line = list->substr(at, end - at);
+      at = end == std::string::npos ? list->size() : end + 1;
+      if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~')) line.erase(0, 1);
+      if (line.empty()) continue;
+      std::filesystem::rename(line, inbound + "/" + std::filesystem::path(line).filename().string());
+      ++handed;
+    }
+    tolvan::RemoveFile(path);
+    return handed;
   }
   // The only stored message of an area folder (crashmail keeps 1.msg for the high-water
   // mark): FTS-0001's 190-byte header, then the text.
@@ -529,8 +559,7 @@ TEST(FtnPeers, CrashmailTossesOurPacketAndWeTossItsOwn) {
   ScanResult sent = a.Scan();
   ASSERT_EQ(sent.sent, 1);
   std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/0000abcd.pkt");
-  tolvan::test::ProgramRun toss =
-      tolvan::test::RunToEnd({"/usr/bin/crashmail", "SETTINGS", hub.dir.path() + "/prefs", "TOSS"});
+  tolvan::test::ProgramRun toss = hub.Toss();
   ASSERT_EQ(toss.status, 0) << toss.output;
   auto stored = hub.OnlyMessage("echo");
   ASSERT_TRUE(stored) << [&] {
@@ -566,6 +595,110 @@ TEST(FtnPeers, CrashmailTossesOurPacketAndWeTossItsOwn) {
   EXPECT_NE(messages.back().text.find("Greetings from a hub that runs another tosser."),
             std::string::npos)
       << messages.back().text;
+}
+
+bool HaveCrashmail() {
+  return tolvan::FileExists("/usr/bin/crashmail") && tolvan::FileExists("/usr/bin/crashwrite");
+}
+
+// An echo for the hub written by crashwrite, as the node 21:1/200 would send it (without a
+// MSGID: crashwrite's come from the time, and two in one second would be dupes).
+void EchoFromOtherNode(const CrashmailHub& hub, const std::string& subject) {
+  hub.dir.Write("text.txt", "Sent to the hub by 21:1/200.\n");
+  tolvan::test::ProgramRun write = tolvan::test::RunToEnd(
+      {"/usr/bin/crashwrite", "DIR", hub.dir.path() + "/in", "FROMNAME", "Far Node", "FROMADDR",
+       "21:1/200", "TONAME", "All", "SUBJECT", subject, "AREA", "TOLVAN.NET", "ORIGIN", "Far",
+       "TEXT", hub.dir.path() + "/text.txt", "PKTFROMADDR", "21:1/200", "PKTTOADDR", "21:1/1",
+       "PASSWORD", "Other", "NOMSGID"});
+  ASSERT_EQ(write.status, 0) << write.output;
+}
+
+// The sysop's AreaFix request against crashmail's own AreaFix: +TAG subscribes, the answer
+// reaches the sysop's mailbox, and the echo's mail arrives from then on.
+TEST(FtnPeers, CrashmailsAreafixSubscribesUsAndTheEchoThenArrives) {
+  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (scripts/install-deps.sh)";
+  FtnBoard a(kLeaf, kHub);
+  a.config.uplinks[0].areafixPassword = "Fixit";
+  a.dir.Write("user/user.lst", "Sysop\r\n 1 \r\n");
+  CrashmailHub hub("21:1/200");
+  a.Scan();
+  EchoFromOtherNode(hub, "Before We Asked");
+  ASSERT_EQ(hub.Toss().status, 0);
+  EXPECT_EQ(hub.Deliver("00010064.flo", a.config.inbound), 0) << "not subscribed yet";
+
+  EXPECT_EQ(AreafixRefusal(&a.config.uplinks[0], {}), "no request: give +TAG, -TAG, %LIST, %QUERY ...");
+  ASSERT_EQ(AreafixRefusal(&a.config.uplinks[0], {"+TOLVAN.NET"}), "");
+  QueueAreafix(*a.board, a.config.uplinks[0], {"+TOLVAN.NET"});
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  Packet request = ReadSent(sent);
+  ASSERT_EQ(request.messages.size(), 1u);
+  EXPECT_EQ(request.messages[0].to, "AreaFix");
+  EXPECT_EQ(request.messages[0].subject, "Fixit");
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/0000abcd.pkt");
+  tolvan::test::ProgramRun toss = hub.Toss();
+  ASSERT_EQ(toss.status, 0) << toss.output;
+  EXPECT_NE(tolvan::ReadFile(hub.dir.path() + "/crashmail.log").find("AreaFix: Request from 21:1/100"),
+            std::string::npos);
+
+  ASSERT_GE(hub.Deliver("00010064.flo", a.config.inbound), 1) << toss.output;
+  a.Toss();
+  auto mails = tolvan::ParseMailbox(a.dir.Read("user/1.eml")).mails;
+  ASSERT_EQ(mails.size(), 1u) << a.dir.Read("ftn.log");
+  EXPECT_EQ(mails[0].from, "Hub Sysop");
+  EXPECT_TRUE(mails[0].fromNote.starts_with("FTN 21:1/1")) << mails[0].fromNote;
+  EXPECT_NE(mails[0].text.find("TOLVAN.NET"), std::string::npos) << mails[0].text;
+
+  EchoFromOtherNode(hub, "After We Asked");
+  ASSERT_EQ(hub.Toss().status, 0);
+  ASSERT_GE(hub.Deliver("00010064.flo", a.config.inbound), 1)
+      << tolvan::ReadFile(hub.dir.path() + "/crashmail.log");
+  EXPECT_EQ(a.Toss().stored, 1) << a.dir.Read("ftn.log");
+  ASSERT_EQ(a.Messages().size(), 1u);
+  EXPECT_EQ(a.Messages()[0].title, "After We Asked");
+}
+
+// Netmail between two boards with crashmail as the hub in the middle, there and back.
+TEST(FtnPeers, NetmailGoesThroughCrashmailAndTheAnswerComesBack) {
+  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (scripts/install-deps.sh)";
+  FtnBoard a(kLeaf, kHub), b({21, 1, 200, 0}, kHub);
+  b.config.uplinks[0].password = "Other";
+  a.dir.Write("user/user.lst", "Ann Author\r\n 1 \r\n");
+  b.dir.Write("user/user.lst", "Bob Reader\r\n 1 \r\n");
+  CrashmailHub hub;
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Bob Reader", {21, 1, 200, 0}, "",
+                                          "Via The Hub", "12-25-2026", "11:00:00",
+                                          "Hello Bob, through the hub."});
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/00000001.pkt");
+  ASSERT_EQ(hub.Toss().status, 0);
+  ASSERT_GE(hub.Deliver("000100c8.flo", b.config.inbound), 1)
+      << tolvan::ReadFile(hub.dir.path() + "/crashmail.log");
+  b.Toss();
+  auto bobs = tolvan::ParseMailbox(b.dir.Read("user/1.eml")).mails;
+  ASSERT_EQ(bobs.size(), 1u) << b.dir.Read("ftn.log");
+  EXPECT_EQ(bobs[0].from, "Ann Author");
+  EXPECT_EQ(bobs[0].title, "Via The Hub");
+  EXPECT_NE(bobs[0].text.find("Hello Bob, through the hub."), std::string::npos);
+  auto origin = tolvan::ParseNetmailNote(bobs[0].fromNote);
+  ASSERT_TRUE(origin) << bobs[0].fromNote;
+  EXPECT_EQ(origin->address, kLeaf);
+
+  tolvan::QueueNetmail(b.board->files(), {"Bob Reader", "Ann Author", origin->address,
+                                          origin->msgid, "Re Via The Hub", "12-25-2026",
+                                          "12:00:00", "Got it, Ann."});
+  sent = b.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/00000002.pkt");
+  ASSERT_EQ(hub.Toss().status, 0);
+  ASSERT_GE(hub.Deliver("00010064.flo", a.config.inbound), 1);
+  a.Toss();
+  auto anns = tolvan::ParseMailbox(a.dir.Read("user/1.eml")).mails;
+  ASSERT_EQ(anns.size(), 1u) << a.dir.Read("ftn.log");
+  EXPECT_EQ(anns[0].from, "Bob Reader");
+  EXPECT_EQ(anns[0].fromNote.substr(0, 15), "FTN 21:1/200 21");
+  EXPECT_NE(anns[0].text.find("Got it, Ann."), std::string::npos);
 }
 
 }  // namespace

@@ -158,7 +158,6 @@ EchoFrame MakeEchoFrame(std::string_view tzutc, std::string_view originText, con
     frame.tail += SeenBy(ours, uplink) + "\r" + k + "PATH: " + std::to_string(ours.net) + "/" +
                   std::to_string(ours.node) + "\r";
   }
-  frame.tear = std::string("--- ") + kProgramId + "\r";
   return frame;
 }
 
@@ -192,7 +191,7 @@ std::string BuildNetmailBody(const Address& from, const Address& to, std::string
   if (!reply.empty()) body += k + "REPLY: " + std::string(reply) + "\r";
   body += frame.kludges;
   AppendPlainNetworkText(body, storedText);
-  return body + frame.tear;
+  return body;
 }
 
 IncomingBody SplitBody(std::string_view body) {

@@ -16,7 +16,6 @@ inline constexpr const char* kProgramId = "tolvan-ftn 1.3";
 struct EchoFrame {
   std::string kludges;
   std::string tail;
-  std::string tear;  // the tear line alone, for netmail
 };
 // `tzutc` is "0100" or "-0500"; the origin text is cut so that its line fits 79 columns. A
 // point lists only its uplink in SEEN-BY and leaves PATH to it, as points do.
@@ -36,7 +35,8 @@ void AppendEchoBody(std::string& out, std::string_view area, std::string_view ms
                     std::string_view reply, std::string_view storedText, const EchoFrame& frame);
 
 // The body of a netmail from `from` to `to`: INTL, FMPT and TOPT for the points, MSGID, REPLY
-// when it answers one, the frame's kludges, the text and a tear line.
+// when it answers one, the frame's kludges and the text. No tear line: an AreaFix would take
+// it for one more request line.
 std::string BuildNetmailBody(const Address& from, const Address& to, std::string_view msgid,
                              std::string_view reply, std::string_view storedText,
                              const EchoFrame& frame);
