@@ -6,7 +6,7 @@
 
 #include "harness/test_board.h"
 #include "marker_reader.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::bench {
 

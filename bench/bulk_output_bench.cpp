@@ -10,9 +10,9 @@
 #include "bare_send.h"
 #include "cp437_text.h"
 #include "harness/test_board.h"
+#include "lines/telnet_codec.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/telnet_codec.h"
 
 namespace {
 
@@ -62,6 +62,8 @@ int main() {
     const std::string screen =
         std::string(kStart) + tolvan::bench::Cp437Lines(kTextBytes, 437) + std::string(kEnd);
     tolvan::test::TestBoard board;
+    // The call's steps answer the terminal detection's cursor request, not a charset probe.
+    board.SetSetting("callerCharset", "cp437");
     board.Write("TEXT/WELCOME.ANS", screen);
     board.StartNode();
     double node = 1e9;

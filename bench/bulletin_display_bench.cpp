@@ -10,14 +10,14 @@
 #include <string_view>
 
 #include "bare_send.h"
+#include "bench_users.h"
 #include "config/settings.h"
 #include "cp437_text.h"
-#include "bench_users.h"
+#include "data/password.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/files.h"
-#include "data/password.h"
+#include "os/files.h"
 
 namespace {
 
@@ -91,6 +91,8 @@ int main() {
   try {
     const std::string text = BulletinText();
     tolvan::test::TestBoard board;
+    // The log-on's steps answer the terminal detection's cursor request, not a charset probe.
+    board.SetSetting("callerCharset", "cp437");
     AddCaller(board);
     board.Write("text/bull1.txt", text);
     board.StartNode();

@@ -7,7 +7,7 @@
 
 #include "data/file_list.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {

@@ -9,6 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "data/base_files.h"
+#include "data/base_list.h"
+#include "data/base_view.h"
+#include "data/message_record.h"
+#include "data/post_message.h"
 #include "ftn/board.h"
 #include "ftn/dupe_file.h"
 #include "ftn/ftn_log.h"
@@ -16,12 +21,7 @@
 #include "ftn/scan.h"
 #include "ftn/toss.h"
 #include "harness/test_node.h"
-#include "data/base_files.h"
-#include "data/base_view.h"
-#include "data/message_record.h"
-#include "data/base_list.h"
-#include "data/post_message.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {

@@ -1,25 +1,38 @@
 // The line broker's figures: a burst of callers arriving at once on as many nodes (served on
 // the first try, and how soon one more is told every line is busy), the turnover (a caller
-// hangs up, the next one waiting is answered) and the first thing a caller sees after
-// connecting. With TOLVAN_BASELINE_BINARY naming a node program from before the broker (its
-// nodes listen themselves), the same figures are measured for it in the same run.
+// hangs up, or logs off at the main menu, and the next one waiting is answered) and the first
+// text a caller sees after connecting, for each kind of client: an ANSI terminal, a plain one
+// that never answers the cursor request, a raw socket. With TOLVAN_BASELINE_BINARY naming a
+// node program from before the broker (its nodes listen themselves), the same figures are
+// measured for it in the same run. Last, a clean caller's wait for the banner while silent
+// connections from a hundred addresses flood the web line of a broker held to the 1,024
+// descriptors a service gets by default ("flood" as the argument measures that alone).
 #include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "harness/e2e_flows.h"
+#include "harness/free_port.h"
+#include "harness/silent_flood.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {
 
 using tolvan::test::CallerOptions;
+using tolvan::test::LineKind;
+using tolvan::test::SilentFlood;
 using tolvan::test::TestBoard;
 using tolvan::test::TestCaller;
 
@@ -27,7 +40,16 @@ constexpr int kBurstNodes = 64;
 constexpr int kRounds = 5;
 constexpr const char* kBanner = "(Connected At [";
 constexpr double kTurnoverTargetMs = 1000;
-constexpr double kFirstSightTargetMs = 500;
+constexpr double kLogOffTargetMs = 500;
+constexpr double kFirstTextTargetMs = 200;
+constexpr int kDetectMs = 2000;  // a running board's terminal detection wait
+constexpr const char* kPassword = "SECRET";
+constexpr int kFloodAddresses = 100;
+constexpr int kFloodPerAddress = 20;
+constexpr int kServiceDescriptors = 1024;  // systemd's default soft limit for a service
+constexpr double kFloodBannerTargetMs = 1000;
+constexpr double kFloodCpuTarget = 0.10;  // of one core
+constexpr int kFloodCallers = 5;
 
 struct Program {
   std::string name;
@@ -35,12 +57,43 @@ struct Program {
   bool broker;
 };
 
-TestBoard& Prepare(std::unique_ptr<TestBoard>& board, const Program& program, bool realTime) {
-  board = std::make_unique<TestBoard>();
+struct ClientKind {
+  const char* name;
+  LineKind line;
+  bool answersCursor;
+};
+
+constexpr ClientKind kClientKinds[] = {
+    {"ANSI terminal", LineKind::Telnet, true},
+    {"plain terminal", LineKind::Telnet, false},
+    {"raw socket", LineKind::Raw, false},
+};
+
+TestBoard& Prepare(std::unique_ptr<TestBoard>& board, const Program& program, bool realTime,
+                   LineKind line = LineKind::Telnet) {
+  board = std::make_unique<TestBoard>(TOLVAN_SOURCE_DIR "/board", line);
   if (!program.broker) board->WithoutLines();
-  // The turnover and the first sight are measured with the real pauses of a running board.
-  if (realTime) board->SetSetting("timeScale", "1");
+  // The turnover and the first text are measured with the real pauses and waits of a running
+  // board.
+  if (realTime) {
+    board->SetSetting("timeScale", "1");
+    board->SetSetting("detectMs", std::to_string(kDetectMs));
+  }
   return *board;
+}
+
+std::unique_ptr<TestCaller> Connect(const TestBoard& board, const ClientKind& kind) {
+  CallerOptions options{.telnet = kind.line == LineKind::Telnet,
+                        .answerCursorQuery = kind.answersCursor,
+                        .connectTimeoutMs = 30000};
+  return std::make_unique<TestCaller>(board.Port(), options);
+}
+
+void Report(const Program& program, const std::string& what, const std::vector<double>& times,
+            double targetMs) {
+  const double p50 = tolvan::bench::Percentile(times, 50);
+  std::printf("%s: %s p50 %.0f ms (ratio to the %.0f ms target %.2f) %s\n", program.name.c_str(),
+              what.c_str(), p50, targetMs, p50 / targetMs, p50 <= targetMs ? "met" : "MISSED");
 }
 
 void Burst(const Program& program) {
@@ -65,12 +118,12 @@ void Burst(const Program& program) {
 }
 
 // A caller hangs up; the next one, trying meanwhile as a caller's client would, is answered.
-void TurnoverAndFirstSight(const Program& program) {
+void Turnover(const Program& program) {
   std::unique_ptr<TestBoard> owner;
   TestBoard& board = Prepare(owner, program, true);
   board.StartNode({"NODE1"}, program.path);
   poll(nullptr, 0, program.broker ? 0 : 3000);  // the logo before that node listens
-  std::vector<double> firstSight, turnover;
+  std::vector<double> turnover;
   auto caller = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
   if (!caller->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner for the first caller");
   for (int round = 0; round < kRounds; ++round) {
@@ -81,41 +134,144 @@ void TurnoverAndFirstSight(const Program& program) {
     turnover.push_back(tolvan::bench::MillisecondsSince(hangUp));
     caller = std::move(next);
   }
-  // A caller reaching a node that waits for one.
+  Report(program, "turnover (hang-up to the next caller's banner)", turnover, kTurnoverTargetMs);
+}
+
+// A caller logs off at the main menu ("Click!"); the next one, trying from the moment the
+// log-off is confirmed, is answered.
+void LogOffTurnover(const Program& program) {
+  std::unique_ptr<TestBoard> owner;
+  TestBoard& board = Prepare(owner, program, true);
+  tolvan::test::AddUser(board, 1, "Bench Caller", kPassword);
+  board.StartNode({"NODE1"}, program.path);
+  poll(nullptr, 0, program.broker ? 0 : 3000);
+  std::vector<double> turnover;
+  auto caller = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
   for (int round = 0; round < kRounds; ++round) {
-    const int ready = board.ReadyCount("1");
-    caller.reset();
-    if (program.broker)
-      board.WaitReady("1", ready, 10000);
-    else
-      poll(nullptr, 0, 9000);  // its hang-up and restart
-    auto connecting = std::chrono::steady_clock::now();
-    caller = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
-    if (!caller->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner for a caller");
-    firstSight.push_back(tolvan::bench::MillisecondsSince(connecting));
+    if (!tolvan::test::PassBanner(*caller) || !tolvan::test::PassDetection(*caller) ||
+        !tolvan::test::LogOn(*caller, "1", kPassword))
+      throw std::runtime_error("the caller did not reach the main menu");
+    caller->Type("g");
+    if (!caller->WaitFor("Are You Sure? [Y/n] ")) throw std::runtime_error("no log-off question");
+    caller->Type("y");
+    auto loggedOff = std::chrono::steady_clock::now();
+    auto next = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
+    if (!next->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner after a log-off");
+    turnover.push_back(tolvan::bench::MillisecondsSince(loggedOff));
+    caller = std::move(next);
   }
-  const double turn = tolvan::bench::Percentile(turnover, 50);
-  const double sight = tolvan::bench::Percentile(firstSight, 50);
-  std::printf("%s: turnover (hang-up to the next caller's banner) p50 %.0f ms (ratio to the %.0f ms "
-              "target %.2f) %s\n",
-              program.name.c_str(), turn, kTurnoverTargetMs, turn / kTurnoverTargetMs,
-              turn <= kTurnoverTargetMs ? "met" : "MISSED");
-  std::printf("%s: connect to the first text seen p50 %.0f ms (ratio to the %.0f ms target %.2f) %s\n",
-              program.name.c_str(), sight, kFirstSightTargetMs, sight / kFirstSightTargetMs,
-              sight <= kFirstSightTargetMs ? "met" : "MISSED");
+  Report(program, "log-off turnover (log-off to the next caller's banner)", turnover,
+         kLogOffTargetMs);
+}
+
+// A caller of `kind` reaching a node that waits for one.
+void FirstText(const Program& program, const ClientKind& kind) {
+  std::unique_ptr<TestBoard> owner;
+  TestBoard& board = Prepare(owner, program, true, kind.line);
+  board.StartNode({"NODE1"}, program.path);
+  poll(nullptr, 0, program.broker ? 0 : 3000);
+  std::vector<double> firstText;
+  std::unique_ptr<TestCaller> caller;
+  for (int round = 0; round < kRounds; ++round) {
+    if (caller) {
+      const int ready = board.ReadyCount("1");
+      caller.reset();
+      if (program.broker)
+        board.WaitReady("1", ready, 10000);
+      else
+        poll(nullptr, 0, 9000);  // its hang-up and restart
+    }
+    auto connecting = std::chrono::steady_clock::now();
+    caller = Connect(board, kind);
+    if (!caller->WaitFor(kBanner, 20000)) throw std::runtime_error("no banner for a caller");
+    firstText.push_back(tolvan::bench::MillisecondsSince(connecting));
+  }
+  Report(program, std::string("connect to the first text, ") + kind.name, firstText,
+         kFirstTextTargetMs);
+}
+
+// The broker's processor time so far, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::string stat = tolvan::TryReadFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+  size_t at = stat.rfind(')');
+  if (at == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(at + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state ... cmajflt
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Milliseconds from connecting to the banner for a caller from a clean address (the
+// caller's wait limit when none came), after which the call ends and the node is ready again.
+double CleanCall(TestBoard& board, int& served) {
+  const int ready = board.ReadyCount("1");
+  auto start = std::chrono::steady_clock::now();
+  double ms = 3000;
+  {
+    TestCaller caller(board.Port(), {.connectTimeoutMs = 0, .fromHost = "127.0.0.250"});
+    if (caller.WaitFor(kBanner, 3000)) {
+      ms = tolvan::bench::MillisecondsSince(start);
+      ++served;
+    }
+  }
+  board.WaitReady("1", ready, 10000);
+  return ms;
+}
+
+void Flood() {
+  TestBoard board;
+  const int webPort = tolvan::test::FreePort();
+  board.SetSetting("COM9", "web:127.0.0.1:" + std::to_string(webPort));
+  // The broker (started with the node) inherits a service's descriptor limit; the flood
+  // itself needs more.
+  rlimit wide{};
+  getrlimit(RLIMIT_NOFILE, &wide);
+  rlimit service = wide;
+  service.rlim_cur = kServiceDescriptors;
+  setrlimit(RLIMIT_NOFILE, &service);
+  board.StartNode({"NODE1"});
+  setrlimit(RLIMIT_NOFILE, &wide);
+  int calm = 0, flooded = 0;
+  std::vector<double> before, during;
+  for (int i = 0; i < kFloodCallers; ++i) before.push_back(CleanCall(board, calm));
+  const pid_t broker = board.Lines()->Pid();
+  SilentFlood flood(webPort, kFloodAddresses, kFloodPerAddress);
+  poll(nullptr, 0, 1000);  // the broker takes in what it can
+  const double cpuStart = CpuSeconds(broker);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFloodCallers; ++i) during.push_back(CleanCall(board, flooded));
+  const double cpu = (CpuSeconds(broker) - cpuStart) / tolvan::bench::SecondsSince(start);
+  const double calmMs = tolvan::bench::Percentile(before, 50);
+  const double floodMs = tolvan::bench::Percentile(during, 50);
+  std::printf("broker: %d silent web connections from %d addresses at %d descriptors: clean "
+              "callers served %d of %d (without the flood %d); banner p50 %.0f ms (without the "
+              "flood %.0f ms, ratio %.2f; ratio to the %.0f ms target %.2f) %s; broker %.0f%% of "
+              "a core (ratio to the %.0f%% target %.2f) %s\n",
+              flood.Size(), kFloodAddresses, kServiceDescriptors, flooded, kFloodCallers, calm,
+              floodMs, calmMs, floodMs / calmMs, kFloodBannerTargetMs, floodMs / kFloodBannerTargetMs,
+              floodMs <= kFloodBannerTargetMs && flooded == kFloodCallers ? "met" : "MISSED",
+              cpu * 100, kFloodCpuTarget * 100, cpu / kFloodCpuTarget,
+              cpu <= kFloodCpuTarget ? "met" : "MISSED");
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool floodOnly = argc > 1 && std::string(argv[1]) == "flood";
   std::vector<Program> programs{{"broker", TOLVAN_BINARY, true}};
   if (const char* baseline = std::getenv("TOLVAN_BASELINE_BINARY"))
     programs.insert(programs.begin(), {"baseline", baseline, false});
   try {
     for (const Program& program : programs) {
+      if (floodOnly) break;
       Burst(program);
-      TurnoverAndFirstSight(program);
+      Turnover(program);
+      LogOffTurnover(program);
+      for (const ClientKind& kind : kClientKinds) FirstText(program, kind);
     }
+    Flood();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "line_broker_bench: %s\n", e.what());
     return 1;

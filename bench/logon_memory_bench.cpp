@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "config/settings.h"
 #include "bench_users.h"
+#include "config/settings.h"
+#include "data/password.h"
 #include "harness/test_board.h"
 #include "loopback.h"
 #include "marker_reader.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
-#include "data/password.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "harness/free_port.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::bench {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "lines/telnet_codec.h"
 #include "loopback.h"
-#include "platform/telnet_codec.h"
 
 namespace tolvan::bench {
 

@@ -14,7 +14,7 @@
 #include "data/base_view.h"
 #include "data/message_record.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
-#include "platform/ansi_interpreter.h"
-#include "platform/programs.h"
-#include "platform/screen_model.h"
+#include "lines/programs.h"
+#include "text/ansi_interpreter.h"
+#include "text/screen_model.h"
 
 namespace {
 

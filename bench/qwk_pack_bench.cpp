@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "harness/test_node.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "harness/test_node.h"
+#include "os/files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/zip_files.h"
 #include "timing.h"

@@ -16,8 +16,8 @@
 #include "harness/free_port.h"
 #include "harness/ssh_caller.h"
 #include "harness/test_board.h"
+#include "lines/telnet_codec.h"
 #include "loopback.h"
-#include "platform/telnet_codec.h"
 #include "timing.h"
 
 namespace {

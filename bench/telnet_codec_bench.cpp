@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/telnet_codec.h"
+#include "lines/telnet_codec.h"
 #include "timing.h"
 
 namespace {

@@ -28,17 +28,25 @@ constexpr std::string_view kStart = "<<bulk-start>>";
 constexpr std::string_view kEnd = "<<bulk-end>>";
 
 // One call to the welcome screen, which is the text; the probe character moves the cursor
-// one column on a UTF-8 terminal and two on a CP437 one.
-double OneCall(int port, bool utf8) {
-  // Requests are answered only until the bulk starts, so the timed part reads alone.
-  MarkerReader reader(tolvan::bench::ConnectLoopback(port), tolvan::Framing::Telnet,
-                      {"\x1b[1;1R", utf8 ? "\x1b[1;2R" : "\x1b[1;3R", "\x1b[5;21R"});
-  reader.WaitFor("...[Hit Enter]...", kStepTimeoutMs);
-  reader.Send(std::string_view("\r\0", 2));
-  reader.WaitFor(kStart, kStepTimeoutMs);
-  auto start = SteadyClock::now();
-  reader.WaitFor(kEnd, kBulkTimeoutMs);
-  return tolvan::bench::SecondsSince(start);
+// one column on a UTF-8 terminal and two on a CP437 one. Returns once the node waits for the
+// next call, which would otherwise be told every line is busy.
+double OneCall(tolvan::test::TestBoard& board, bool utf8) {
+  double seconds = 0;
+  int ready = 0;
+  {
+    // Requests are answered only until the bulk starts, so the timed part reads alone.
+    MarkerReader reader(tolvan::bench::ConnectLoopback(board.Port()), tolvan::Framing::Telnet,
+                        {"\x1b[1;1R", utf8 ? "\x1b[1;2R" : "\x1b[1;3R", "\x1b[5;21R"});
+    reader.WaitFor("...[Hit Enter]...", kStepTimeoutMs);
+    ready = board.ReadyCount("1");
+    reader.Send(std::string_view("\r\0", 2));
+    reader.WaitFor(kStart, kStepTimeoutMs);
+    auto start = SteadyClock::now();
+    reader.WaitFor(kEnd, kBulkTimeoutMs);
+    seconds = tolvan::bench::SecondsSince(start);
+  }
+  board.WaitReady("1", ready, kStepTimeoutMs);
+  return seconds;
 }
 
 double MegacharactersPerSecond(double seconds) {
@@ -58,8 +66,8 @@ int main() {
     double utf8 = 1e9;
     // The two alternate, so a busy moment of the machine falls on both.
     for (int run = 0; run < kRuns; ++run) {
-      cp437 = std::min(cp437, OneCall(board.Port(), false));
-      utf8 = std::min(utf8, OneCall(board.Port(), true));
+      cp437 = std::min(cp437, OneCall(board, false));
+      utf8 = std::min(utf8, OneCall(board, true));
     }
     double ratio = cp437 / utf8;
     std::printf(

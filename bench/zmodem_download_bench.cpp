@@ -15,7 +15,7 @@
 #include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "timing.h"
 
 namespace {

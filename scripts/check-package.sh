@@ -26,6 +26,10 @@ files="./usr/bin/tolvan
 ./usr/bin/tolvan-screens
 ./usr/share/tolvan/board/bin/LOGOFF
 ./usr/share/tolvan/board/bin/zmodem-d
+./usr/share/tolvan/dos/FOSSIL.COM
+./usr/share/tolvan/dos/COMDRAIN.COM
+./usr/share/tolvan/board/doors/greet/GREET.ASM
+./usr/share/tolvan/board/doors/fosgreet/FOSGREET.ASM
 ./usr/share/tolvan/fail2ban/filter.d/tolvan.conf
 ./usr/share/tolvan/fail2ban/jail.d/tolvan.conf"
 if [ -d "$root/tools/ftn" ]; then
@@ -51,6 +55,13 @@ if [ -d "$root/tools/admin" ]; then
 ./usr/bin/tolvan-admin"
 fi
 
+if [ -d "$root/tools/webadmin" ]; then
+  files="$files
+./usr/bin/tolvan-webadmin
+./usr/lib/systemd/system/tolvan-webadmin.service"
+  needs="$needs libcpp-httplib"
+fi
+
 fail=0
 list=$(dpkg-deb -c "$deb")
 names=$(printf '%s\n' "$list" | awk '{print $6}')
@@ -60,7 +71,7 @@ for f in $files; do
     fail=1
   fi
 done
-for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/bin/tolvan-admin ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn); do
+for exe in ./usr/bin/tolvan ./usr/bin/tolvan-screens ./usr/bin/tolvan-admin ./usr/share/tolvan/board/bin/LOGOFF $([ -d "$root/tools/ftn" ] && echo ./usr/bin/tolvan-ftn) $([ -d "$root/tools/webadmin" ] && echo ./usr/bin/tolvan-webadmin); do
   if ! printf '%s\n' "$list" | awk -v f="$exe" '$6 == f {print $1}' | grep -q '^-rwx'; then
     echo "check-package: $exe is not executable" >&2
     fail=1
@@ -83,6 +94,26 @@ for script in postinst prerm postrm; do
   fi
 done
 
+# prerm stops every unit the package brings (a template unit as all its instances), so a
+# removed package leaves nothing running; postinst points the sysop to tolvan-admin setup.
+scripts=$(mktemp -d)
+trap 'rm -rf "$scripts"' EXIT
+dpkg-deb -e "$deb" "$scripts"
+for unit in $(printf '%s\n' "$names" | sed -n 's|^\./usr/lib/systemd/system/||p'); do
+  case $unit in
+    *@.service) pattern="${unit%@.service}@\*.service" ;;
+    *) pattern=$unit ;;
+  esac
+  if ! grep -q -- "$pattern" "$scripts/prerm"; then
+    echo "check-package: prerm does not stop $unit" >&2
+    fail=1
+  fi
+done
+if ! grep -q "tolvan-admin .*setup" "$scripts/postinst"; then
+  echo "check-package: postinst does not point to tolvan-admin setup" >&2
+  fail=1
+fi
+
 if [ -d "$root/tools/ftn" ] && ! dpkg-deb -f "$deb" Recommends | grep -q binkd; then
   echo "check-package: Recommends does not name binkd" >&2
   fail=1
@@ -91,4 +122,4 @@ fi
 if [ "$fail" -ne 0 ]; then
   exit 1
 fi
-echo "check-package: $(basename "$deb") has the board, the unit and its dependencies"
+echo "check-package: $(basename "$deb") has the board, the units (each stopped by prerm) and its dependencies"

@@ -40,12 +40,18 @@ seed() {
     http_request)
       printf 'GET /ws HTTP/1.1\r\nHost: bbs:8080\r\nOrigin: http://bbs:8080\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\377https://proxy.example' >"$dir/upgrade"
       printf 'GET /index.html?x=1 HTTP/1.0\r\nHost: bbs\r\n' >"$dir/page" ;;
+    webadmin_request)
+      printf 'POST /user/level HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\ncsrf=@T&n=1&level=50&force=1' >"$dir/level"
+      printf 'POST /bases/add HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\ncsrf=@T&name=%%3Cb%%3EX&stem=x&level=1&max=9&origin=No' >"$dir/base"
+      printf 'GET /users?q=%%3Cscript HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\n' >"$dir/users"
+      printf 'POST /settings HTTP/1.1\r\nCookie: tolvan_webadmin=@S\r\n\r\ncsrf=@T&k_pollMs=5' >"$dir/settings" ;;
     ftn_packet)
       # A packet of one echomail message: the 58-byte header, the message, the end mark.
       python3 -c 'import struct,sys
 h=struct.pack("<12H",100,1,2026,11,25,18,5,9,0,2,1,1)+bytes([254,1])+b"Secret\0\0"+struct.pack("<4H",21,21,0,256)+bytes([0,3])+struct.pack("<5H",1,21,21,0,0)+bytes(4)
 m=struct.pack("<7H",2,100,1,1,1,0,0)+b"25 Dec 26  18:05:09\0All\0Ann\0Hi\0AREA:TOLVAN.NET\r\x01MSGID: 21:1/100 1\r\x01CHRS: UTF-8 4\rCaf\xc3\xa9 |2\r * Origin: A (21:1/100)\rSEEN-BY: 1/1\r\0"
 sys.stdout.buffer.write(h+m+bytes(2))' >"$dir/echo.pkt" ;;
+    rlogin_handshake) printf '\000jdoe\000Jane Doe\000ansi/38400\000hello' >"$dir/handshake" ;;
     number_forms) printf ' 12 ' >"$dir/field"; printf ' 1.234568E+07 ' >"$dir/single"; printf '12345678' >"$dir/int" ;;
     reply_file)
       # One reply: a header (number field 1, block count 2) and one text block.

@@ -15,11 +15,15 @@ packages="$packages clang libclang-rt-14-dev"
 # The shipped fail2ban filter is tested with fail2ban-regex; the service unit is scored with
 # systemd-analyze (in systemd).
 packages="$packages fail2ban systemd"
-# DOS doors run in DOSBox; the tests assemble their DOS door with nasm.
+# DOS doors run in DOSBox; nasm assembles the board's FOSSIL driver and the sample DOS doors.
 packages="$packages dosbox nasm"
+# RLogin lines are tested with a stock rlogin client.
+packages="$packages rsh-redone-client"
 # Offline mail (tools/qwk): libzip for the packets; MultiMail, a real offline reader, for its
 # end-to-end test.
 packages="$packages libzip-dev multimail"
+# The sysop's web page (tools/webadmin) is served with cpp-httplib.
+packages="$packages libcpp-httplib-dev"
 # Echomail: binkd carries tolvan-ftn's packets (the two-board test runs two of them), and
 # crashmail, another tosser, reads what tolvan-ftn writes and writes what it reads.
 packages="$packages binkd crashmail"

@@ -15,5 +15,17 @@ cd "$root/run"
 "$root/build/tolvan-lines" 2>>lines.err &
 lines=$!
 trap 'kill "$lines" 2>/dev/null || true' EXIT INT TERM
-echo "Tolvan node starting; connect with:  telnet 127.0.0.1 2323"
+# The first telnet line of the port map, as the broker listens on it.
+telnet=$(tr -d '\r' <system.cnf |
+  sed -n 's/^[[:space:]]*[Cc][Oo][Mm][0-9]*[[:space:]]*=[[:space:]]*telnet:\(.*[^[:space:]]\)[[:space:]]*$/\1/p' |
+  head -n 1)
+host=${telnet%:*}
+host=${host#[}
+host=${host%]}
+case "$host" in "" | 0.0.0.0 | ::) host=127.0.0.1 ;; esac
+if [ -n "$telnet" ]; then
+  echo "Tolvan node starting; connect with:  telnet $host ${telnet##*:}"
+else
+  echo "Tolvan node starting; system.cnf maps no telnet line"
+fi
 "$root/build/tolvan" "$@"

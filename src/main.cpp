@@ -11,12 +11,17 @@
 
 #include "community/system_stats.h"
 #include "community/wire_community.h"
+#include "console/console.h"
+#include "doors/door_menu.h"
 #include "doors/wire_doors.h"
 #include "files/wire_files.h"
 #include "io/daily_event.h"
 #include "io/error_trap.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "lines/call_handover.h"
+#include "lines/node_line.h"
+#include "lines/port_map_value.h"
 #include "logon/logon.h"
 #include "mail/wire_mail.h"
 #include "menu/main_menu.h"
@@ -24,20 +29,16 @@
 #include "modem/chat_status.h"
 #include "modem/wait_for_call.h"
 #include "new_board_command.h"
+#include "node/broker_start.h"
 #include "node/command_line.h"
 #include "node/dispatcher.h"
 #include "node/node.h"
 #include "node/node_files.h"
 #include "node/start_node.h"
-#include "platform/call_handover.h"
-#include "platform/charset_line.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/gathering_line.h"
-#include "platform/port_line.h"
-#include "platform/private_files.h"
+#include "os/clock.h"
+#include "os/private_files.h"
 #include "sysop/wire_sysop.h"
+#include "text/cp437.h"
 #include "users/new_user.h"
 #include "users/time_limit.h"
 #include "users/user_files.h"
@@ -48,10 +49,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolvan [NODE<n>] [RING1|RING2|/H] | <speed> | Local  [--headless]\n"
+    "              [--no-broker-start]\n"
     "  Run in the board's home directory. NODE2 runs node 2 (node2.cnf), up to NODE999;\n"
     "  RING1/RING2 answer only ring-back calls; /H never hangs up; 9600/2400/1200/300 take\n"
     "  a caller already connected at that speed; Local logs on at the console.\n"
     "  --headless  run without drawing the console (also when there is no terminal)\n"
+    "  --no-broker-start  leave the line broker (tolvan-lines) to the service manager;\n"
+    "              without it a node of a network line starts one when none serves the board\n"
     "  --version   print the version\n"
     "usage: tolvan --new-board DIR [--bbs-name NAME] [--sysop-name NAME]\n"
     "                              [--sysop-password-file FILE]\n"
@@ -81,13 +85,6 @@ void WirePlaces(Node& node) {
   WireSysop(node);
 }
 
-// The node's line: the port, its charset translation and the output gathered for it.
-struct NodeLine {
-  PortLine port;
-  CharsetLine charset{port};
-  GatheringLine gathered{charset};
-};
-
 // A serial line sends as fast as the device takes bytes, with nothing to gain from holding
 // them; a network line costs a system call per send.
 GatherLimits GatherLimitsFor(const SystemSettings& settings, const PortLine& port) {
@@ -115,7 +112,13 @@ void LoadSettings(Node& node, NodeLine& line) {
   options.webOrigins = node.settings.webOrigins;
   std::string backend = node.settings.PortBackend(node.config.PortName());
   if (backend.empty()) backend = node.settings.PortBackend("COM1");
+  // A port map changed to a value the node cannot serve stops it, as at start: recycling
+  // would meet the same value again at once.
+  if (std::string bad = PortMapError(node.settings.portMap); !bad.empty())
+    throw QuitProgram{2, "tolvan: " + bad, ""};
+  const bool starting = !port.HasBackend();
   port.Select(backend, options);
+  if (starting) StartBrokerIfNone(node, port.CallersArrive());
   line.gathered.SetLimits(GatherLimitsFor(node.settings, port));
 }
 
@@ -143,6 +146,7 @@ Next RunOnce(Node& node, NodeLine& line, QuitProgram& quit) {
       StartNode(node);
       DrawConsoleFrame(node);
       LoadConfiguration(node);
+      CheckDoorConfig(node);
       LoadSettings(node, line);
       LoadSystemStats(node);
       InitialiseModem(node);
@@ -230,6 +234,10 @@ int main(int argc, char** argv) {
 
   std::string workDir = std::filesystem::current_path().string();
   SystemSettings settings = LoadSystemSettings(workDir);
+  if (std::string bad = PortMapError(settings.portMap); !bad.empty()) {
+    std::fprintf(stderr, "tolvan: %s\n", bad.c_str());
+    return 2;
+  }
   auto systemClock = MakeSystemClock(settings.timeScale, settings.clockStart);
   NodeLine line;
   FlushingClock clock(*systemClock, line.gathered);

@@ -9,16 +9,15 @@
 #include "config/board_files.h"
 #include "config/config.h"
 #include "config/settings.h"
-#include "data/user_files.h"
-#include "data/user_numbers.h"
-#include "io/output.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/hidden_line.h"
-#include "platform/letter_case.h"
-#include "platform/new_board.h"
-#include "platform/terminal_prompt.h"
-#include "data/password.h"
+#include "console/hidden_line.h"
+#include "console/terminal_prompt.h"
+#include "data/board_names.h"
+#include "data/new_account.h"
+#include "data/new_board.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "text/letter_case.h"
+#include "text/utf8_text.h"
 
 namespace tolvan {
 
@@ -52,19 +51,11 @@ std::string SysopPassword(const CommandLine& cl) {
   }
 }
 
-// What the log-on prompt takes: a name of at most 19 characters, no device name, no codes.
-constexpr size_t kNameLength = 19;
 constexpr size_t kPasswordLength = 22;
 
 void CheckAnswers(const Answers& a) {
-  const std::string& name = a.identity.sysopName;
-  if (name.empty()) return;
-  if (name.size() > kNameLength || name.find_first_of("|\xA7") != std::string::npos ||
-      IsReservedName(ProperCase(name)))
-    throw std::runtime_error("'" + name + "' cannot be a user's name (at most 19 characters, "
-                             "no '|', not a device name)");
-  for (unsigned char c : name + a.identity.bbsName)
-    if (c < 32) throw std::runtime_error("a name holds a control character");
+  const std::string fault = IdentityFault(a.identity);
+  if (!fault.empty()) throw std::runtime_error(fault);
   if (a.sysopPassword.size() > kPasswordLength)
     throw std::runtime_error("the sysop's password is longer than 22 characters");
 }
@@ -76,32 +67,30 @@ int MakeSysopAccount(const std::string& dir, const Answers& a) {
   board.settings = LoadSystemSettings(dir);
   SpecialText special;
   ReadConfiguration(dir, "1", board.config, special);
-  UserRecord sysop;
-  sysop.userName = ProperCase(a.identity.sysopName);
-  sysop.realName = sysop.userName;
-  sysop.phone = "[000]000/0000";
-  sysop.screenSize = "80";
-  sysop.computer = "Linux";
-  sysop.address = "-";
-  sysop.cityState = "-";
-  sysop.zipCode = "-";
-  sysop.occupation = "SysOp";
-  sysop.birthDate = "-";
-  sysop.gotNumberFrom = "-";
-  sysop.userNote = "SysOp";
-  sysop.password = HashPassword(board.settings, ToUpper(a.sysopPassword));
-  sysop.securityLevel = "99";
-  sysop.ibmGraphics = "Yes";
-  return AddUserRecord(board, sysop, sysop.userName + "/" + clock->TimeText());
+  return MakeAccount(board, {a.identity.sysopName, a.sysopPassword, 99});
 }
 
 Answers Ask(const CommandLine& cl) {
   Answers a;
-  a.identity.bbsName = OptionOrAnswer(cl.newBoardName, "The board's name: ");
-  a.identity.sysopName = ProperCase(OptionOrAnswer(cl.newBoardSysop, "The sysop's name: "));
-  if (!a.identity.sysopName.empty()) a.sysopPassword = SysopPassword(cl);
+  // Names come in UTF-8 from the terminal; the board keeps CP437.
+  a.identity.bbsName = Utf8ToCp437(OptionOrAnswer(cl.newBoardName, "The board's name: "));
+  if (a.identity.bbsName.empty()) a.identity.bbsName = DefaultBoardName();
+  a.identity.sysopName =
+      ProperCase(Utf8ToCp437(OptionOrAnswer(cl.newBoardSysop, "The sysop's name: ")));
+  if (a.identity.sysopName.empty())
+    a.identity.sysopName = "Sysop";
+  else
+    a.sysopPassword = SysopPassword(cl);
   CheckAnswers(a);
   return a;
+}
+
+// The command a caller of node 1's line types, for a telnet line; empty for other lines.
+std::string HowToCall(const std::string& line) {
+  const std::string kind = "telnet:";
+  const size_t port = line.rfind(':');
+  if (!line.starts_with(kind) || port < kind.size()) return "";
+  return "telnet " + line.substr(kind.size(), port - kind.size()) + " " + line.substr(port + 1);
 }
 
 void Report(const std::string& dir, const std::string& templ,
@@ -114,8 +103,10 @@ void Report(const std::string& dir, const std::string& templ,
   else
     std::printf("No sysop account was made (give --sysop-name and --sysop-password-file, or\n"
                 "run on a terminal): the first caller to apply becomes user 1.\n");
-  if (!a.identity.bbsName.empty() || !a.identity.sysopName.empty())
-    std::printf("Its names are in system.cnf (bbsName, sysopName).\n");
+  std::printf("It is %s, run by %s: the names are in system.cnf (bbsName, sysopName),\n"
+              "the welcome, news and log-off screens, the auto-message, the BBS list, the\n"
+              "catalogue's title, README.TXT and binkd.conf. tolvan-admin setup renames it.\n",
+              a.identity.bbsName.c_str(), a.identity.sysopName.c_str());
   std::printf("Screens: %s\n", screens ? "drawn with the board's names (TEXT/)"
                                        : "as in the template: tolvan-screens was not found");
   std::string files;
@@ -126,6 +117,9 @@ void Report(const std::string& dir, const std::string& templ,
       "The sysop's shell is closed: put a password of your own in line 7 to open it.\n",
       files.c_str());
   std::printf("Start node 1 there:  cd %s && tolvan\n", dir.c_str());
+  std::printf("(it starts the board's line broker, tolvan-lines, when none runs)\n");
+  const std::string call = HowToCall(LoadSystemSettings(dir).PortBackend("COM1"));
+  if (!call.empty()) std::printf("Then call it:  %s\n", call.c_str());
 }
 
 }  // namespace
@@ -145,7 +139,10 @@ int NewBoardCommand(const CommandLine& cl) {
   try {
     const Answers answers = Ask(cl);
     MakeNewBoard(templ, dir);
-    const std::vector<std::string> nodeFiles = MakeBoardOwn(dir, answers.identity);
+    const std::vector<std::string> nodeFiles = MakeBoardOwn(dir);
+    const BoardIdentity before = CurrentIdentity(dir);
+    NameBoardSettings(dir, templ, before, answers.identity);
+    NameBoardTexts(dir, templ, before, answers.identity, MakeSystemClock(0, "")->DateText());
     const int sysopNumber = answers.sysopPassword.empty() ? 0 : MakeSysopAccount(dir, answers);
     const bool screens = DrawBoardScreens(dir, TOLVAN_SOURCE_DIR "/tools/screens/tolvan-screens");
     Report(dir, templ, nodeFiles, answers, sysopNumber, screens);

@@ -6,7 +6,7 @@
 #include "community/caller_text.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "community/bulletins.h"
+#include "console/console.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/console.h"
 
 namespace tolvan {
 

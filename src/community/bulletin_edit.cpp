@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 #include "community/bulletins.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

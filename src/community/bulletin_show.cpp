@@ -3,14 +3,14 @@
 #include <string>
 #include <system_error>
 
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 #include "community/bulletins.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -6,8 +6,8 @@
 #include "io/key_poll.h"
 #include "io/output.h"
 #include "io/sysop_keys.h"
-#include "platform/file_tail.h"
-#include "platform/files.h"
+#include "os/file_tail.h"
+#include "os/files.h"
 
 namespace tolvan {
 

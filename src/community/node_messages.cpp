@@ -5,7 +5,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "node/node_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

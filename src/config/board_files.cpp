@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -8,8 +8,8 @@
 
 #include "config/config.h"
 #include "config/settings.h"
-#include "platform/clock.h"
-#include "platform/node_log.h"
+#include "os/clock.h"
+#include "os/node_log.h"
 
 namespace tolvan {
 

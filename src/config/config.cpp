@@ -1,7 +1,7 @@
 #include "config/config.h"
 
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 
@@ -44,6 +44,15 @@ void SetQwkId(std::string& field, const std::string& value) {
   field = ToUpper(value);
 }
 
+// DOSBox's cycles line: a number, "auto", "max" or "fixed 10000"; it goes into DOSBox's own
+// configuration, so nothing else.
+void SetCycles(std::string& field, const std::string& value) {
+  if (value.empty()) return;
+  for (char c : value)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') return;
+  field = value;
+}
+
 // COM1 to COM999, one for each node number a node can run as.
 bool IsPortName(const std::string& key) {
   if (key.size() < 4 || key.size() > 6 || ToUpper(key.substr(0, 3)) != "COM") return false;
@@ -75,8 +84,10 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"maxConcurrentHashes", [&](auto& v) { SetNumber(s.maxConcurrentHashes, v); }},
       {"clockStart", [&](auto& v) { s.clockStart = v; }},
       {"maxCallsPerAddress", [&](auto& v) { SetNumber(s.maxCallsPerAddress, v); }},
+      {"maxPendingConnections", [&](auto& v) { SetNumber(s.maxPendingConnections, v); }},
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
       {"dosboxProgram", [&](auto& v) { s.dosboxProgram = v; }},
+      {"dosboxCycles", [&](auto& v) { SetCycles(s.dosboxCycles, v); }},
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
       {"logonMaxSeconds", [&](auto& v) { SetNumber(s.logonMaxSeconds, v); }},
       {"webOrigins", [&](auto& v) { s.webOrigins = v; }},
@@ -88,6 +99,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"netmailMinLevel", [&](auto& v) { SetNumber(s.netmailMinLevel, v); }},
       {"outputGatherBytes", [&](auto& v) { SetNumber(s.outputGatherBytes, v); }},
       {"outputGatherMs", [&](auto& v) { SetNumber(s.outputGatherMs, v); }},
+      {"webAdminAddress", [&](auto& v) { s.webAdminAddress = v; }},
   };
   if (IsPortName(key)) {
     s.portMap[ToUpper(key)] = value;
@@ -104,6 +116,32 @@ int DefaultHashSlots() { return static_cast<int>(std::max(1u, std::thread::hardw
 std::string SystemSettings::PortBackend(const std::string& portName) const {
   auto it = portMap.find(ToUpper(portName));
   return it == portMap.end() ? "" : it->second;
+}
+
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
+  const std::string line = key + " = " + value;
+  std::string out;
+  bool set = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string original = text.substr(pos, end - pos);
+    const std::string trimmed = Trim(original);
+    const size_t eq = trimmed.find('=');
+    if (!set && !trimmed.empty() && trimmed[0] != '#' && eq != std::string::npos &&
+        Trim(trimmed.substr(0, eq)) == key) {
+      out += line + (original.ends_with("\r\n") ? "\r\n" : "\n");
+      set = true;
+    } else {
+      out += original;
+    }
+    pos = end;
+  }
+  if (set) return out;
+  const bool crlf = out.find("\r\n") != std::string::npos;
+  if (!out.empty() && out.back() != '\n') out += crlf ? "\r\n" : "\n";
+  return out + line + (crlf ? "\r\n" : "\n");
 }
 
 SystemSettings LoadSystemSettings(const std::string& workDir) {

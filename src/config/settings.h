@@ -30,6 +30,7 @@ struct SystemSettings {
   unsigned long long passwordMemLimitKb = 65536;
   int maxConcurrentHashes = DefaultHashSlots();  // password hashes at once across all nodes
   int maxCallsPerAddress = 2;      // calls one address may hold on the board's nodes; 0: any
+  int maxPendingConnections = 512;  // connections the broker holds before a node has them
   int logonIdleSeconds = 60;       // silence that hangs up a caller who has not logged on yet
   int transferIdleSeconds = 60;    // a file transfer standing still this long is ended; 0: never
   int logonMaxSeconds = 180;       // a call not logged on by then is ended, typing or not; 0: never
@@ -38,6 +39,7 @@ struct SystemSettings {
   std::string callerCharset = "auto";  // auto (probe the terminal), cp437 or utf8
   std::string webFolder;  // the web terminal's page files; empty: the one built in
   std::string dosboxProgram = "/usr/bin/dosbox";  // runs the DOS doors
+  std::string dosboxCycles = "3000";  // DOSBox's cycles for a door: a number, "auto" or "max"
   // Offline mail: the board's packet name (1-8 letters and digits) and the most messages
   // one packet holds.
   std::string qwkId = "TOLVAN";
@@ -46,10 +48,17 @@ struct SystemSettings {
   int netmailMinLevel = 50;
   int outputGatherBytes = 8192;  // output held for one send on a network line; 0: none held
   int outputGatherMs = 50;       // the longest a held byte waits
+  // The sysop's web page (tolvan-webadmin): ADDRESS:PORT it listens on.
+  std::string webAdminAddress = "127.0.0.1:8024";
 
   // The backend for a port name such as "COM1" (case-insensitive); empty when unmapped.
   std::string PortBackend(const std::string& portName) const;
 };
+
+// The text of a system.cnf with `key` set to `value`: the first line that sets the key is
+// replaced, comments and the other lines stay as they are; a key not set yet is added at
+// the end.
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value);
 
 // Reads <workDir>/system.cnf; unknown keys are ignored, bad numbers keep the default.
 SystemSettings LoadSystemSettings(const std::string& workDir);

@@ -1,7 +1,7 @@
 #include "data/base_files.h"
 
-#include "platform/file_tail.h"
-#include "platform/files.h"
+#include "os/file_tail.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #include "data/base_list.h"
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 
@@ -34,6 +34,23 @@ std::vector<MessageBase> ParseBaseList(std::string_view data) {
     i += kBaseLines;
   }
   return bases;
+}
+
+std::string BaseListBytes(const std::vector<MessageBase>& bases) {
+  std::vector<std::string> lines;
+  for (const MessageBase& b : bases)
+    lines.insert(lines.end(), {b.baseNumber, b.baseName, b.fileStem, b.requiredLevel,
+                               b.maxMessages, b.originLine});
+  return CrLfLines(lines);
+}
+
+void ChangeBaseList(const BoardFiles& node,
+                    const std::function<void(std::vector<MessageBase>&)>& change) {
+  const std::string path = BaseListPath(node);
+  FileLock lock(path);
+  std::vector<MessageBase> bases = ParseBaseList(ReadFile(path));
+  change(bases);
+  WriteFileAtomic(path, BaseListBytes(bases));
 }
 
 std::string BaseListPath(const BoardFiles& node) {

@@ -1,6 +1,7 @@
 #pragma once
 // bases.dat, the list of message bases: six lines per base, in the node's working directory.
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,14 @@ std::vector<MessageBase> ParseBaseList(std::string_view data);
 std::string BaseListPath(const BoardFiles& node);
 // Reads bases.dat; nullopt when it cannot be read.
 std::optional<std::vector<MessageBase>> ReadBaseList(const BoardFiles& node);
+
+// The six lines of every base, CR LF ended, in the order given.
+std::string BaseListBytes(const std::vector<MessageBase>& bases);
+// Reads bases.dat under its lock, lets `change` edit the bases and replaces the file whole:
+// nodes, which read the list each time they use it, see the old list or the new one.
+// Throws std::system_error when the file cannot be read or written.
+void ChangeBaseList(const BoardFiles& node,
+                    const std::function<void(std::vector<MessageBase>&)>& change);
 
 // The first base whose baseNumber line has the value `number`.
 std::optional<MessageBase> FindMessageBase(const BoardFiles& node, int number);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/board_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

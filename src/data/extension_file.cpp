@@ -1,7 +1,7 @@
 #include "data/extension_file.h"
 
 #include "data/user_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 
@@ -35,16 +35,23 @@ std::string ExtensionBytes(const ExtensionFile& ext) {
                     NumberField(ext.minutesLeft)});
 }
 
-void CreditUploadTo(const BoardFiles& node, int userNumber, int64_t bytes) {
+void ChangeExtensionFile(const BoardFiles& node, int userNumber,
+                         const std::function<void(ExtensionFile&)>& change) {
   const std::string path = UserFilePath(node, userNumber, ".ext");
   FileLock lock(path);
   ExtensionFile fresh;
   fresh.lastCallDate = kNewFileDate;
   fresh.minutesLeft = node.config.dailyMinutes;
   ExtensionFile ext = ParseExtension(path).value_or(fresh);
-  ext.uploadFiles += 1;
-  ext.uploadBytes += static_cast<double>(bytes);
+  change(ext);
   WriteFileAtomic(path, ExtensionBytes(ext));
+}
+
+void CreditUploadTo(const BoardFiles& node, int userNumber, int64_t bytes) {
+  ChangeExtensionFile(node, userNumber, [&](ExtensionFile& ext) {
+    ext.uploadFiles += 1;
+    ext.uploadBytes += static_cast<double>(bytes);
+  });
 }
 
 }  // namespace tolvan

@@ -3,6 +3,7 @@
 // and the minutes left. The node keeps it in the call while the caller is on line and writes
 // it back at the end; this is the form the board's programs read and change it in.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,11 @@ struct ExtensionFile {
 std::optional<ExtensionFile> ReadExtensionFile(const BoardFiles& node, int userNumber);
 // The six lines in the board's number forms.
 std::string ExtensionBytes(const ExtensionFile& ext);
+
+// Reads the extension under the lock the node saves it with, lets `change` edit it and
+// rewrites it whole. A missing extension is created as at the account's first log-on.
+void ChangeExtensionFile(const BoardFiles& node, int userNumber,
+                         const std::function<void(ExtensionFile&)>& change);
 
 // One more upload of `bytes` credited to the account, under the lock the node saves the
 // extension with. A missing extension is created as at the account's first log-on.

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "data/data_lines.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 
@@ -50,6 +50,23 @@ std::optional<std::vector<FileArea>> ReadAreaTable(BoardFiles& node) {
     node.WriteLog("[**] areas.dat Ends Inside A Record - Read " +
                   std::to_string(table.areas.size()) + " Areas [**]");
   return std::move(table.areas);
+}
+
+std::string AreaTableBytes(const std::vector<FileArea>& areas) {
+  std::vector<std::string> lines;
+  for (const FileArea& a : areas)
+    lines.insert(lines.end(), {std::to_string(a.number), a.name, a.listStem, a.directory,
+                               std::to_string(a.minLevel)});
+  return CrLfLines(lines);
+}
+
+void ChangeAreaTable(const BoardFiles& node,
+                     const std::function<void(std::vector<FileArea>&)>& change) {
+  const std::string path = node.WorkPath("areas.dat");
+  FileLock lock(path);
+  std::vector<FileArea> areas = ParseAreaTable(ReadFile(path)).areas;
+  change(areas);
+  WriteFileAtomic(path, AreaTableBytes(areas));
 }
 
 const FileArea* FindArea(const std::vector<FileArea>& areas, int number) {

@@ -1,6 +1,7 @@
 #pragma once
 // The area table areas.dat (five lines per area, in the working directory) and where an
 // area's list and files are.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ AreaTable ParseAreaTable(std::string_view data);
 // The table as far as it is whole (a cut-off record is logged); nothing when areas.dat
 // cannot be read.
 std::optional<std::vector<FileArea>> ReadAreaTable(BoardFiles& node);
+
+// The five lines of every area, CR LF ended.
+std::string AreaTableBytes(const std::vector<FileArea>& areas);
+// Reads areas.dat under its lock, lets `change` edit the areas and replaces the file whole.
+// Throws std::system_error when the file cannot be read or written.
+void ChangeAreaTable(const BoardFiles& node,
+                     const std::function<void(std::vector<FileArea>&)>& change);
 
 // The first record whose number is `number`.
 const FileArea* FindArea(const std::vector<FileArea>& areas, int number);

@@ -5,7 +5,8 @@
 
 #include "data/data_lines.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 
@@ -114,6 +115,22 @@ void AppendFileRecord(BoardFiles& node, const std::string& path, const FileRecor
                   std::to_string(list.records.size() + 1) + " Whole Records [**]");
   if (!lineEnded) whole += "\r\n";
   WriteFileAtomic(path, whole + RecordBytes(record));
+}
+
+std::optional<FileRecord> RemoveFileRecord(const std::string& path, const std::string& fileName) {
+  FileLock lock(path);
+  std::optional<std::string> data = TryReadFile(path);
+  if (!data) return std::nullopt;
+  std::optional<FileRecord> removed;
+  std::string kept;
+  for (const FileRecord& record : ParseFileList(*data).records) {
+    if (!removed && ToUpper(record.fileName) == ToUpper(fileName))
+      removed = record;
+    else
+      kept += RecordBytes(record);
+  }
+  if (removed) WriteFileAtomic(path, kept);
+  return removed;
 }
 
 int64_t RecordSize(const FileRecord& record) {

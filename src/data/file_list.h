@@ -43,6 +43,11 @@ std::string RecordBytes(const FileRecord& record);
 // (its whole records and the new one) so that the new record can be read.
 void AppendFileRecord(BoardFiles& node, const std::string& path, const FileRecord& record);
 
+// Takes the record listed as `fileName` (letter case ignored) out of the list under its lock
+// and rewrites the list whole with the other records; nothing (the file untouched) when the
+// list does not hold the name.
+std::optional<FileRecord> RemoveFileRecord(const std::string& path, const std::string& fileName);
+
 int64_t RecordSize(const FileRecord& record);
 
 // Calls `found` for every record of `data` whose name or description holds `keyword`,

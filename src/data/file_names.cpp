@@ -4,7 +4,7 @@
 
 #include "data/file_areas.h"
 #include "data/file_list.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/user_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #include "data/netmail_queue.h"
 
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 
 #include "data/base_list.h"
 #include "data/status_file.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 
@@ -22,6 +22,11 @@ PostResult PostMessage(const BoardFiles& node, const MessageBase& base, const Me
   posted.stored = AppendToBase(PathsFor(node, base), header, text, maxMessages);
   if (posted.stored.number - 1 != maxMessages) posted.systemTotal = RaiseSystemTotal(node);
   return posted;
+}
+
+std::string OriginLine(const Identity& id) {
+  return "\r\n|1*Origin* |6[|4" + id.bbsName + "|6][|4" + id.bbsPhone + "|6][|7" +
+         id.originExtra + "|6]\r\n";
 }
 
 }  // namespace tolvan

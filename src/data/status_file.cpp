@@ -1,6 +1,6 @@
 #include "data/status_file.h"
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 #include "data/locked_accounts.h"
 #include "data/mailbox.h"
 #include "data/status_file.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

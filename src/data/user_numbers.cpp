@@ -7,7 +7,7 @@
 
 #include "data/status_file.h"
 #include "data/user_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

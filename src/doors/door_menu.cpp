@@ -3,16 +3,17 @@
 #include <optional>
 #include <sstream>
 
-#include "doors/door_config.h"
+#include "config/door_config.h"
+#include "data/password.h"
 #include "doors/dos_door.h"
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
+#include "doors/rlogin_door.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
-#include "data/password.h"
-#include "platform/slot_lock.h"
+#include "os/files.h"
+#include "os/slot_lock.h"
 #include "users/hash_turns.h"
 
 namespace tolvan {
@@ -70,9 +71,11 @@ std::string ReadDoorEntry(Node& node) {
   }
 }
 
-void ShowDoorEnd(Node& node, const std::string& program, const ProgramResult& result) {
+void ShowDoorEnd(Node& node, const DoorEntry& door, const std::string& program,
+                 const ProgramResult& result) {
   if (result.end == ProgramEnd::Missing) {
-    node.WriteLog("[!] No Program [" + program + "] In bin");
+    node.WriteLog(door.leftOut ? "[!] Door [" + door.name + "] Is Left Out: See doors.cnf"
+                               : "[!] No Program [" + program + "] In bin");
     PrintCoded(node, "|4That Door Is Not Installed. Please Inform Your SysOp!");
   } else if (result.end == ProgramEnd::Exited && result.status != 0) {
     node.WriteLog("[!] Door [" + program + "] Ended With Status " + std::to_string(result.status));
@@ -81,10 +84,7 @@ void ShowDoorEnd(Node& node, const std::string& program, const ProgramResult& re
 }
 
 DoorConfig LoadDoorConfig(Node& node) {
-  DoorConfig config = ParseDoorConfig(TryReadFile(node.HomePath("doors.cnf")).value_or(""));
-  std::istringstream problems(config.problems);
-  for (std::string line; std::getline(problems, line);) node.WriteLog("[!] " + line);
-  return config;
+  return ParseDoorConfig(TryReadFile(node.HomePath("doors.cnf")).value_or(""));
 }
 
 // A stdio door's program and its arguments, with the drop-file folder put first.
@@ -98,9 +98,18 @@ std::vector<std::string> StdioArguments(Node& node, const DoorEntry& door) {
 }
 
 bool DoorInstalled(Node& node, const DoorEntry& door, const std::vector<std::string>& argv) {
+  if (door.leftOut) return false;
   if (door.kind == DoorKind::Dos)
-    return !door.folder.empty() && FolderExists(node.HomePath(door.folder));
+    return !door.folder.empty() && FolderExists(node.HomePath(door.folder)) &&
+           DosProgramPresent(node.HomePath(door.folder), door.command);
+  if (door.kind == DoorKind::Rlogin) return !door.host.empty();
   return ProgramInstalled(MakeProgramContext(node), argv[0]);
+}
+
+// What the node log calls a door that is no program of bin/.
+std::string ProgramName(const DoorEntry& door) {
+  if (door.kind == DoorKind::Rlogin) return door.host + ":" + std::to_string(door.port);
+  return door.command;
 }
 
 // A DOS door reaches the caller through the node's relay, which a local log-on and a real
@@ -113,7 +122,7 @@ bool RelayedLine(Node& node) {
 std::string Refusal(Node& node, const DoorEntry& door, bool full) {
   if (node.call.securityLevel < door.minLevel)
     return "|4Sorry, Your Level Is Too Low For That Door.";
-  if (door.kind == DoorKind::Dos && !RelayedLine(node))
+  if (door.kind != DoorKind::Stdio && !RelayedLine(node))
     return "|4Sorry, That Door Needs A Caller On A Network Line.";
   if (full)
     return "|4Sorry, That Door Is Full. Please Try Again Later!";
@@ -139,7 +148,7 @@ bool RunDoor(Node& node, const std::string& name) {
     return false;
   }
   const std::vector<std::string> argv = StdioArguments(node, door);
-  const std::string program = door.kind == DoorKind::Dos ? door.command : argv[0];
+  const std::string program = door.kind == DoorKind::Stdio ? argv[0] : ProgramName(door);
   const bool installed = DoorInstalled(node, door, argv);
   call.noLineEnd = false;
   PrintPlain(node, "");
@@ -154,6 +163,8 @@ bool RunDoor(Node& node, const std::string& name) {
   ProgramResult result;
   if (installed && door.kind == DoorKind::Dos) {
     result = RunDosDoor(node, door);
+  } else if (installed && door.kind == DoorKind::Rlogin) {
+    result = RunRloginDoor(node, door);
   } else if (installed) {
     result = RunWithLine(node, argv, {DropFileEnvironment(node, door.dropFile)});
   }
@@ -168,7 +179,7 @@ bool RunDoor(Node& node, const std::string& name) {
   ClearScreen(node);
   call.noLineEnd = false;
   PrintCoded(node, "|6You Spent [|7" + NumberText(minutes) + " |6] Minutes In Door.");
-  ShowDoorEnd(node, program, result);
+  ShowDoorEnd(node, door, program, result);
   return true;
 }
 
@@ -195,6 +206,11 @@ void AskPasswordAgain(Node& node) {
 }
 
 }  // namespace
+
+void CheckDoorConfig(Node& node) {
+  std::istringstream problems(LoadDoorConfig(node).problems);
+  for (std::string line; std::getline(problems, line);) node.WriteLog("[!] " + line);
+}
 
 void DoorMenu(Node& node) {
   bool showScreen = true;

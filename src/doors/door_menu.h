@@ -8,4 +8,8 @@ namespace tolvan {
 
 void DoorMenu(Node& node);
 
+// Logs each mistake in doors.cnf (file, line, key), at the node's start: the doors it names
+// are left out and the board runs.
+void CheckDoorConfig(Node& node);
+
 }  // namespace tolvan

@@ -2,8 +2,8 @@
 
 #include "doors/drop_file_fields.h"
 #include "io/output.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

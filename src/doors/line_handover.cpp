@@ -6,7 +6,8 @@
 #include "io/input.h"
 #include "io/modem_line.h"
 #include "io/output.h"
-#include "platform/socket_util.h"
+#include "lines/program_relay.h"
+#include "os/socket_util.h"
 #include "users/time_limit.h"
 
 namespace tolvan {
@@ -55,14 +56,13 @@ std::string RetakePortText(const Config& config, const std::string& savedSpeed) 
   return config.PortName() + ":" + savedSpeed;
 }
 
-// Programs start in homeDir and the node's own working directory never changes, so there is
-// nothing to change back afterwards.
-ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
-                          const LineProgram& how) {
+namespace {
+
+// What a door on the caller's line runs with: the caller's time or the daily event, whichever
+// comes first, and the sysop's screen following the call.
+ProgramContext DoorContext(Node& node) {
   ProgramContext context = MakeProgramContext(node);
-  context.extraEnvironment = how.environment;
   context.log = nullptr;
-  context.talksText = how.talksText;  // doors write CP437 text: a UTF-8 caller gets it translated
   const long long event = EventDeadline(node);
   if (event != 0 && (context.deadlineMs == 0 || event < context.deadlineMs))
     context.deadlineMs = event;
@@ -71,6 +71,25 @@ ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
     node.localAnsi.Feed(bytes);
     node.console.Refresh();
   };
+  return context;
+}
+
+// A door's text is translated for a UTF-8 caller only while it runs.
+struct TextRelayScope {
+  explicit TextRelayScope(Line& l) : line(l) { line.SetTextRelay(true); }
+  ~TextRelayScope() { line.SetTextRelay(false); }
+  Line& line;
+};
+
+}  // namespace
+
+// Programs start in homeDir and the node's own working directory never changes, so there is
+// nothing to change back afterwards.
+ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
+                          const LineProgram& how) {
+  ProgramContext context = DoorContext(node);
+  context.extraEnvironment = how.environment;
+  context.talksText = how.talksText;  // doors write CP437 text: a UTF-8 caller gets it translated
   ReleaseLine(node);
   ProgramResult result;
   if (node.call.localMode) {
@@ -84,6 +103,19 @@ ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
   }
   if (result.end == ProgramEnd::CarrierLost) node.call.lineLost = true;
   RetakeLine(node);
+  return result;
+}
+
+ProgramResult RelayWithLine(Node& node, int socket) {
+  ProgramContext context = DoorContext(node);
+  ProgramResult result{0, ProgramEnd::Exited};
+  {
+    TextRelayScope text(node.line);
+    result.end = RelayConnection(node.line, socket, context.deadlineMs, context.mirror);
+  }
+  if (result.end == ProgramEnd::CarrierLost) node.call.lineLost = true;
+  LineEnd(node);
+  LineEnd(node);
   return result;
 }
 

@@ -34,6 +34,11 @@ struct LineProgram {
 ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
                           const LineProgram& how = {});
 
+// Relays the caller's line to `socket`, a connection the node made to another host for a door,
+// until the far side closes it, with the limits of RunWithLine; then two empty lines. The
+// line stays the node's: nothing is released.
+ProgramResult RelayWithLine(Node& node, int socket);
+
 // Logs why the node ended `program` and goes on to the end of the call when it was ended for
 // the caller's hang-up, time or the daily event; returns otherwise.
 void EndCallAfter(Node& node, const std::string& program, ProgramEnd end);

@@ -3,7 +3,7 @@
 #include "doors/drop_files.h"
 #include "doors/line_handover.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

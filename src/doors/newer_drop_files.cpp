@@ -3,7 +3,7 @@
 
 #include "doors/drop_file_fields.h"
 #include "doors/drop_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #include "editors/full_screen_keys.h"
 
+#include "console/console.h"
 #include "data/message_record.h"
-#include "platform/console.h"
 
 namespace tolvan {
 

@@ -1,8 +1,8 @@
 // The full-screen editor's menu behind ESC: save, abort, continue and the help box.
+#include "data/post_message.h"
 #include "editors/full_screen_screen.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "messages/message_store.h"
 
 namespace tolvan {
 

@@ -1,11 +1,11 @@
 #include "editors/line_editor.h"
 
+#include "console/console.h"
 #include "data/message_record.h"
 #include "editors/line_editor_parts.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "platform/console.h"
 
 namespace tolvan {
 

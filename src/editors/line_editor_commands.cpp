@@ -1,10 +1,10 @@
 // The line editor's command prompt: save (with the base's origin line), abort, continue and
 // the help line.
+#include "data/post_message.h"
 #include "editors/line_editor_parts.h"
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "messages/message_store.h"
 
 namespace tolvan {
 

@@ -1,12 +1,12 @@
 // The line editor's keys: typed text with its echo, Backspace, the insert keys, typed codes
 // and the word wrap.
+#include "console/console.h"
 #include "data/message_record.h"
 #include "editors/line_editor_parts.h"
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
 #include "io/sysop_keys.h"
-#include "platform/console.h"
 
 namespace tolvan {
 

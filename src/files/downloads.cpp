@@ -11,8 +11,8 @@
 #include "files/transfers.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/contained_file.h"
-#include "platform/files.h"
+#include "os/contained_file.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -7,9 +7,9 @@
 #include "files/file_pages.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/contained_file.h"
-#include "platform/files.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
+#include "os/contained_file.h"
+#include "os/files.h"
 
 namespace tolvan {
 

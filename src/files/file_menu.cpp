@@ -9,7 +9,7 @@
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/log_off.h"
 
 namespace tolvan {

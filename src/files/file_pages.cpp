@@ -4,7 +4,7 @@
 #include "files/uploads.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

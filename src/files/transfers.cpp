@@ -2,8 +2,8 @@
 
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/files.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
+#include "os/files.h"
 #include "users/user_files.h"
 
 namespace tolvan {

@@ -12,10 +12,10 @@
 #include "files/transfers.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/contained_file.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
+#include "os/contained_file.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 

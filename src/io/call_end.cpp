@@ -1,8 +1,8 @@
-#include "node/node_files.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
+#include "node/node_files.h"
 
 namespace tolvan {
 

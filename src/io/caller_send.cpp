@@ -1,5 +1,5 @@
 #include "io/output.h"
-#include "platform/failure.h"
+#include "os/failure.h"
 
 namespace tolvan {
 

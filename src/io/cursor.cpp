@@ -2,7 +2,7 @@
 
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 #include "io/key_poll.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

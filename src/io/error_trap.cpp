@@ -9,8 +9,8 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "node/flow.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "os/failure.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "console/keyboard_wait.h"
 #include "io/input.h"
-#include "platform/keyboard_wait.h"
+#include "node/node_files.h"
 
 namespace tolvan {
 
@@ -83,6 +84,12 @@ std::string PollKey(Node& node) {
   const int64_t idleSince = node.clock.NowMs();
   for (;;) {
     CheckCarrier(node);
+    PublishActivity(node);
+    if (EndOfCallRequested(node)) {
+      node.WriteLog("[*] Call Ended By The Sysop [*]");
+      call.kicked = true;
+      TerminateCall(node);
+    }
     if (call.timeLimitOn) node.Run(node.hooks.checkTimeLimit);
     if (IdleTooLong(node, idleSince)) TerminateCall(node);
     if (LogonTooLong(node)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The local screen as the engine writes to it during a call.
 #include "node/node.h"
-#include "platform/screen_model.h"
+#include "text/screen_model.h"
 
 namespace tolvan {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "node/node.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 
@@ -23,7 +24,6 @@ void PausePrompt(Node& node);
 void KeyPrompt(Node& node, std::string_view text);
 void AskField(Node& node, std::string_view label, std::string_view templ);
 void ApplyTypedCode(Node& node);
-std::string ProperCase(std::string_view text);
 void PadToColumn(Node& node, int column);
 void EraseBack(Node& node);
 void EraseLine(Node& node);

@@ -5,7 +5,7 @@
 #include "io/output.h"
 #include "io/status_bar.h"
 #include "io/sysop_keys.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -1,10 +1,10 @@
+#include "console/console.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/local_screen.h"
 #include "io/output.h"
 #include "io/status_bar.h"
 #include "io/sysop_keys.h"
-#include "platform/console.h"
 
 namespace tolvan {
 

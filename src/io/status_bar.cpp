@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/screen_model.h"
+#include "text/screen_model.h"
 
 namespace tolvan {
 

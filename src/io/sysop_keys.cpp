@@ -1,8 +1,8 @@
 #include "io/sysop_keys.h"
 
+#include "console/console.h"
 #include "io/input.h"
 #include "io/status_bar.h"
-#include "platform/console.h"
 
 namespace tolvan {
 

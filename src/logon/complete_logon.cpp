@@ -11,7 +11,7 @@
 #include "mail/check_mailbox.h"
 #include "menu/main_menu.h"
 #include "node/node_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/system_password.h"
 #include "users/user_files.h"
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "data/logon_failures.h"
+#include "data/password.h"
 #include "io/display.h"
 #include "io/error_trap.h"
 #include "io/input.h"
@@ -10,9 +12,7 @@
 #include "logon/locked_account.h"
 #include "logon/logon.h"
 #include "modem/answer.h"
-#include "platform/files.h"
-#include "data/password.h"
-#include "platform/logon_failures.h"
+#include "os/files.h"
 #include "users/failed_logons.h"
 #include "users/hash_turns.h"
 #include "users/user_fields.h"
@@ -186,6 +186,21 @@ std::string ReadName(Node& node) {
   return name;
 }
 
+// An RLogin caller names the account in the handshake (what `rlogin -l NAME` sends): the first
+// time round, a name that is an account goes straight to its password question. The name
+// proves nothing, so nothing more is skipped; one that is no account gets the normal question.
+std::string LineName(Node& node) {
+  if (node.call.lineNameAsked) return "";
+  node.call.lineNameAsked = true;
+  const LinePeer peer = node.line.Peer();
+  if (peer.lineKind != "rlogin" || peer.userName.empty() || peer.userName.size() > 19) return "";
+  const std::string name = ProperCase(NameWithoutCodes(peer.userName));
+  if (name.empty() || IsReservedName(name) || !FindUser(node, name)) return "";
+  node.WriteLog("Username -> '" + name + "' <- From RLogin");
+  PrintPlain(node, name);
+  return name;
+}
+
 }  // namespace
 
 // The record is only read for the password check; it becomes the call's user (and its
@@ -200,7 +215,8 @@ void LogonPrompt(Node& node) {
     TerminateCall(node);
   }
   DrawPrompt(node);
-  const std::string name = ReadName(node);
+  std::string name = LineName(node);
+  if (name.empty()) name = ReadName(node);
   if (name.empty()) EmptyName(node);
   if (IsReservedName(name)) ReservedName(node, name);
   if (call.ansi) {

@@ -6,7 +6,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "menu/main_menu.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

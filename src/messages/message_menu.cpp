@@ -8,7 +8,7 @@
 #include "messages/message_store.h"
 #include "messages/posting.h"
 #include "messages/reader.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/log_off.h"
 
 namespace tolvan {

@@ -3,7 +3,7 @@
 #include "data/base_files.h"
 #include "data/post_message.h"
 #include "io/output.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 
@@ -31,11 +31,6 @@ StoreResult StoreInBase(Node& node, const MessageBase& base, const MessageRecord
   PostResult posted = PostMessage(node, base, header, KeepRecordEndOut(text));
   if (posted.systemTotal) node.stats.totalMessages = NumberText(*posted.systemTotal);
   return posted.stored;
-}
-
-std::string OriginLine(const Identity& id) {
-  return "\r\n|1*Origin* |6[|4" + id.bbsName + "|6][|4" + id.bbsPhone + "|6][|7" +
-         id.originExtra + "|6]\r\n";
 }
 
 void LoadMessageCount(Node& node) {

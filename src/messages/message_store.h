@@ -21,7 +21,4 @@ void StorePublicMessage(Node& node);
 StoreResult StoreInBase(Node& node, const MessageBase& base, const MessageRecord& header,
                         std::string_view text);
 
-// The line a base with originLine "Yes" adds after every message saved in it.
-std::string OriginLine(const Identity& id);
-
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 #include "messages/message_menu.h"
 #include "messages/reader.h"
 #include "messages/reader_session.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -10,7 +10,7 @@
 #include "messages/posting.h"
 #include "messages/reader.h"
 #include "messages/reader_session.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

@@ -29,9 +29,11 @@ bool IsLineEnd(int byte) {
 }  // namespace
 
 AnswerOutcome AnswerCall(Node& node) {
+  // The pause lets a real modem finish what it is sending; the built-in modem of a network
+  // line has it all there already.
   while (node.line.ByteWaiting()) {
     node.line.ReadByte();
-    node.clock.Pause(kDrainPauseMs);
+    if (!node.line.CallersArrive()) node.clock.Pause(kDrainPauseMs);
   }
   DrawStatusBox(node, kStatusAnswering);
   node.line.Write("ATA\r");

@@ -1,11 +1,12 @@
+#include <algorithm>
 #include <string>
 
+#include "console/console.h"
+#include "console/speaker.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "modem/answer.h"
 #include "modem/charset_detect.h"
-#include "platform/console.h"
-#include "platform/speaker.h"
 
 namespace tolvan {
 
@@ -27,6 +28,10 @@ void WaitForEnter(Node& node) {
   do {
     ReadKey(node);
   } while (node.call.lastKey != std::string(1, keys::kEnter));
+}
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 std::string Border(char left, char right) {
@@ -59,7 +64,7 @@ void PrintConnectBox(Node& node) {
 void LogCallerLine(Node& node) {
   const LinePeer peer = node.line.Peer();
   static const std::pair<const char*, const char*> kKinds[] = {
-      {"telnet", "Telnet"}, {"raw", "Raw TCP"}, {"ssh", "SSH"}, {"web", "Web"}, {"serial", "Serial"}};
+      {"telnet", "Telnet"}, {"raw", "Raw TCP"}, {"rlogin", "RLogin"}, {"ssh", "SSH"}, {"web", "Web"}, {"serial", "Serial"}};
   std::string kind = peer.lineKind;
   for (const auto& [name, shown] : kKinds)
     if (peer.lineKind == name) kind = shown;
@@ -83,19 +88,29 @@ void ConnectionBanner(Node& node) {
                 node.clock.DateText() + "] <*<");
   if (!call.localMode) LogCallerLine(node);
   node.screen().Clear();
-  DetectCharset(node);
+  // The charset probe waits for the terminal behind the banner, whose text shows the same in
+  // either charset, so every caller sees it at once; only a board name with other characters
+  // waits for the answer.
+  bool probe = !DecideCharsetAtOnce(node);
   if (IsOn(node.config.connectSound)) PlayConnectSound(node);
 
   call.noLineEnd = false;
   PrintPlain(node, "");
   PrintCentred(node, "(Connected At [" + call.connectSpeed + "] To Tolvan! v1.3)");
   if (call.errorCorrected) PrintCentred(node, "(Modem Error Correction Detected)");
-  PrintCentred(node, "(Welcome To " + node.identity().bbsName + " [Node #" + node.NodeId() + "])");
+  const std::string welcome =
+      "(Welcome To " + node.identity().bbsName + " [Node #" + node.NodeId() + "])";
+  if (probe && !IsAscii(welcome)) {
+    ProbeCharset(node);  // an Enter typed before the prompt is no answer to it
+    probe = false;
+  }
+  PrintCentred(node, welcome);
   PrintPlain(node, "");
   call.noLineEnd = true;
   PrintCentred(node, "...[Hit Enter]...");
   call.noLineEnd = false;
-  WaitForEnter(node);
+  const bool entered = probe && ProbeCharset(node);
+  if (!entered) WaitForEnter(node);
   // The matrix front door takes over here when it is switched on.
   if (IsOn(node.config.matrixLogon)) return;
 

@@ -5,7 +5,7 @@
 
 #include "io/output.h"
 #include "modem/cursor_report.h"
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 
@@ -31,10 +31,11 @@ void Decide(Node& node, bool utf8, const char* how) {
 
 // True when the probe character moved the cursor by one column. The probe is erased by
 // putting the cursor back where it was and blanking the rest of the row.
-bool ProbeUtf8(Node& node, const CursorReport& before) {
+bool ProbeUtf8(Node& node, const CursorReport& before, bool& entered) {
   SendToCaller(node, std::string(kProbe) + kCursorRequest);
   CursorReport after;
-  bool answered = AwaitCursorReport(node, node.clock.NowMs() + node.settings.detectMs, after);
+  bool answered =
+      AwaitCursorReport(node, node.clock.NowMs() + node.settings.detectMs, after, &entered);
   SendToCaller(
       node, "\x1b[" + std::to_string(before.row) + ";" + std::to_string(before.column) + "H\x1b[K");
   return answered && after.row == before.row && after.column == before.column + 1;
@@ -42,7 +43,7 @@ bool ProbeUtf8(Node& node, const CursorReport& before) {
 
 }  // namespace
 
-void DetectCharset(Node& node) {
+bool DecideCharsetAtOnce(Node& node) {
   node.line.SetUtf8(false);
   const LinePeer peer = node.line.Peer();
   if (!peer.userName.empty()) {
@@ -51,22 +52,34 @@ void DetectCharset(Node& node) {
       terminal += " " + std::to_string(peer.columns) + "x" + std::to_string(peer.rows);
     node.WriteLog("-SSH User: " + peer.userName + " (" + terminal + ")");
   }
-  if (node.call.localMode) return;
-  // The web page's terminal decodes UTF-8 whatever the setting says.
-  if (peer.utf8Terminal) return Decide(node, true, "Web Terminal");
+  if (node.call.localMode) return true;
   const std::string& setting = node.settings.callerCharset;
-  if (setting == "utf8") return Decide(node, true, "Forced");
-  if (setting == "cp437") return Decide(node, false, "Forced");
-  if (IsCp437Terminal(peer.terminalType)) return Decide(node, false, "Terminal Type");
+  // The web page's terminal decodes UTF-8 whatever the setting says.
+  if (peer.utf8Terminal)
+    Decide(node, true, "Web Terminal");
+  else if (setting == "utf8")
+    Decide(node, true, "Forced");
+  else if (setting == "cp437")
+    Decide(node, false, "Forced");
+  else if (IsCp437Terminal(peer.terminalType))
+    Decide(node, false, "Terminal Type");
+  else
+    return false;
+  return true;
+}
 
+bool ProbeCharset(Node& node) {
+  bool entered = false;
   SendToCaller(node, kCursorRequest);
   CursorReport before;
-  if (!AwaitCursorReport(node, node.clock.NowMs() + node.settings.detectMs, before))
-    return Decide(node, false, "No Cursor Report");
+  if (!AwaitCursorReport(node, node.clock.NowMs() + node.settings.detectMs, before, &entered))
+    Decide(node, false, "No Cursor Report");
   // The telnet terminal type may only have come while the request was answered.
-  if (IsCp437Terminal(node.line.Peer().terminalType)) return Decide(node, false, "Terminal Type");
-  if (ProbeUtf8(node, before)) return Decide(node, true, "Detected");
-  Decide(node, false, "Detected");
+  else if (IsCp437Terminal(node.line.Peer().terminalType))
+    Decide(node, false, "Terminal Type");
+  else
+    Decide(node, ProbeUtf8(node, before, entered), "Detected");
+  return entered;
 }
 
 }  // namespace tolvan

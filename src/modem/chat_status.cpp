@@ -3,7 +3,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan {
 

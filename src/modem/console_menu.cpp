@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan {
 

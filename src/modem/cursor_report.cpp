@@ -44,14 +44,19 @@ bool CursorReportParser::Feed(uint8_t byte) {
   return false;
 }
 
-bool AwaitCursorReport(Node& node, int64_t deadline, CursorReport& report) {
+bool AwaitCursorReport(Node& node, int64_t deadline, CursorReport& report, bool* entered) {
   CursorReportParser parser;
+  auto take = [&] {
+    int c = node.line.ReadByte();
+    if (c == '\r' && entered) *entered = true;
+    return c;
+  };
   for (;;) {
     while (node.line.ByteWaiting()) {
-      int c = node.line.ReadByte();
+      int c = take();
       if (c >= 0 && parser.Feed(static_cast<uint8_t>(c))) {
         report = parser.Report();
-        while (node.line.ByteWaiting()) node.line.ReadByte();
+        while (node.line.ByteWaiting()) take();
         return true;
       }
     }

@@ -27,7 +27,9 @@ class CursorReportParser {
 };
 
 // Reads the line until a report completes (true, in `report`) or `deadline`
-// (node.clock.NowMs) passes. Bytes already waiting behind the report are dropped too.
-bool AwaitCursorReport(Node& node, int64_t deadline, CursorReport& report);
+// (node.clock.NowMs) passes. Bytes already waiting behind the report are dropped too; an
+// Enter among them sets `*entered` when it is given.
+bool AwaitCursorReport(Node& node, int64_t deadline, CursorReport& report,
+                       bool* entered = nullptr);
 
 }  // namespace tolvan

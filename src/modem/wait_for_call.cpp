@@ -4,13 +4,13 @@
 #include <string>
 
 #include "community/system_stats.h"
+#include "console/console.h"
 #include "io/daily_event.h"
 #include "io/modem_line.h"
 #include "modem/answer.h"
 #include "modem/chat_status.h"
 #include "modem/console_menu.h"
 #include "modem/console_screen.h"
-#include "platform/console.h"
 #include "sysop/node_log_view.h"
 
 namespace tolvan {

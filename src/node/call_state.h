@@ -41,6 +41,7 @@ struct CallState {
   bool lineLost = false;  // sends kept failing: the next carrier test ends the call
   int emptyNames = 0;
   int wrongPasswords = 0;
+  bool lineNameAsked = false;  // the name the line brought (RLogin) was offered to the log-on
   bool newUser = false;  // the caller has just completed the new-user application
   bool logonCompleted = false;  // past the name, password and application: the full idle time
 
@@ -49,6 +50,10 @@ struct CallState {
   // After the sysop switched the call to another user's record: the user whose extension
   // (counters, minutes) the call still holds. 0 while the call runs as its own caller.
   int extensionOwner = 0;
+  // What node<n>.now last told the board's other programs: the activity, under an id of
+  // this call that a request to end it must name.
+  std::string publishedActivity;
+  std::string callId;
 
   // Input
   std::string lineBuffer;

@@ -1,6 +1,6 @@
 #include "node/command_line.h"
 
-#include "platform/letter_case.h"
+#include "text/letter_case.h"
 
 namespace tolvan {
 
@@ -58,6 +58,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (i + 1 < args.size()) value = args[++i];
     } else if (arg == "--headless") {
       cl.headless = true;
+    } else if (arg == "--no-broker-start") {
+      cl.noBrokerStart = true;
     } else if (arg == "--help") {
       cl.help = true;
     } else if (arg == "--version") {

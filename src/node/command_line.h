@@ -21,6 +21,7 @@ struct CommandLine {
   std::string forcedSpeed; // "9600", "2400", "1200", "300" or empty
   bool local = false;
   bool headless = false;   // --headless
+  bool noBrokerStart = false;  // --no-broker-start: the service manager starts the broker
   bool help = false;       // --help
   bool version = false;    // --version
   bool newBoard = false;   // --new-board DIR (or --new-board=DIR): make a board and end

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 
@@ -16,7 +16,9 @@ ProgramContext MakeProgramContext(Node& node) {
   context.port = node.config.PortName();
   context.speed = node.call.connectSpeed;
   context.charset = node.line.Utf8() ? "utf8" : "cp437";
-  context.console = &node.console;
+  context.suspendConsole = [&node] { node.console.Suspend(); };
+  context.resumeConsole = [&node] { node.console.Resume(); };
+  context.consoleOnTerminal = !node.console.Headless();
   // A program on the caller's line may use what is left of the caller's time, no more.
   if (node.call.online && node.call.userLoaded) {
     long long minutes = std::max(node.call.minutesLeft, 0);

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "config/board_files.h"
+#include "console/console.h"
+#include "lines/line.h"
+#include "lines/programs.h"
 #include "node/call_state.h"
 #include "node/command_line.h"
 #include "node/flow.h"
 #include "node/user_record.h"
-#include "platform/ansi_interpreter.h"
-#include "platform/console.h"
-#include "platform/line.h"
-#include "platform/programs.h"
+#include "text/ansi_interpreter.h"
 
 namespace tolvan {
 

@@ -1,8 +1,8 @@
 #include "sysop/chat_input.h"
 
+#include "console/console.h"
 #include "io/input.h"
 #include "io/key_poll.h"
-#include "platform/console.h"
 #include "sysop/local_input.h"
 
 namespace tolvan {

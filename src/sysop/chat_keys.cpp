@@ -1,8 +1,8 @@
 // Key translation and the line editing shared by both chat forms.
+#include "console/console.h"
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/console.h"
 #include "sysop/chat_session.h"
 #include "sysop/shell.h"
 

@@ -4,8 +4,8 @@
 #include "io/input.h"
 #include "io/modem_line.h"
 #include "io/output.h"
-#include "platform/files.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
+#include "os/files.h"
 
 namespace tolvan {
 

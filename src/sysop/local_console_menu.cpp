@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "console/console.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "platform/console.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
 #include "sysop/chat.h"
 #include "sysop/local_draw.h"
 #include "sysop/local_input.h"

@@ -2,7 +2,7 @@
 // Drawing on the local screen alone, for the sysop's tools: nothing of it reaches the caller.
 #include <string_view>
 
-#include "platform/screen_model.h"
+#include "text/screen_model.h"
 
 namespace tolvan {
 

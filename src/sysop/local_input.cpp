@@ -1,8 +1,8 @@
 #include "sysop/local_input.h"
 
+#include "console/console.h"
+#include "console/keyboard_wait.h"
 #include "io/key_poll.h"
-#include "platform/console.h"
-#include "platform/keyboard_wait.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 #include "io/input.h"
 #include "io/modem_line.h"
 #include "io/output.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
 #include "users/user_files.h"
 
 namespace tolvan {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "io/daily_event.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/log_text.h"
+#include "os/files.h"
+#include "text/log_text.h"
 
 namespace tolvan {
 

@@ -1,11 +1,11 @@
 #include "sysop/page_sysop.h"
 
+#include "console/speaker.h"
 #include "io/display.h"
 #include "io/input.h"
 #include "io/key_poll.h"
 #include "io/output.h"
-#include "platform/programs.h"
-#include "platform/speaker.h"
+#include "lines/programs.h"
 #include "sysop/chat.h"
 
 namespace tolvan {

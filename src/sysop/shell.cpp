@@ -1,7 +1,7 @@
 #include "sysop/shell.h"
 
 #include "io/output.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
 
 namespace tolvan {
 

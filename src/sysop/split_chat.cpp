@@ -1,8 +1,8 @@
 // The split-screen chat for ANSI callers: the sysop types in rows 1-10, the caller in rows
 // 13-22, with special text 11 as the divider on row 12. A half that fills up is cleared and
 // starts again at its top.
+#include "console/console.h"
 #include "io/output.h"
-#include "platform/console.h"
 #include "sysop/chat_session.h"
 
 namespace tolvan {

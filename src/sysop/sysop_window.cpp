@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/console.h"
 #include "io/output.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "sysop/local_draw.h"
 #include "sysop/local_input.h"
 #include "sysop/user_editor.h"

@@ -6,7 +6,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "node/node_files.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/record_editor_screen.h"
 #include "users/user_fields.h"
 #include "users/user_files.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/logon_failures.h"
+#include "data/logon_failures.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Failed log-ons: one node-log line each in a fixed form, with the caller's address and the
 // time (for the sysop and for fail2ban, packaging/fail2ban), and the count that the board's
-// nodes share (platform/logon_failures.h).
+// nodes share (data/logon_failures.h).
 #include <string>
 
 #include "node/node.h"

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "data/password.h"
 #include "io/local_screen.h"
 #include "io/output.h"
-#include "platform/slot_lock.h"
-#include "data/password.h"
+#include "os/slot_lock.h"
 
 namespace tolvan {
 

@@ -2,9 +2,9 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/failure.h"
-#include "platform/files.h"
 #include "data/password.h"
+#include "os/failure.h"
+#include "os/files.h"
 #include "users/hash_turns.h"
 #include "users/user_files.h"
 

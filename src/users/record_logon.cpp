@@ -1,6 +1,6 @@
 // The log-on counted in status.dat.
 #include "data/status_file.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/user_files.h"
 
 namespace tolvan {

@@ -2,7 +2,7 @@
 // left today. While a caller is on line it lives in node.ext and call.minutesLeft.
 #include <string>
 
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/user_files.h"
 
 namespace tolvan {

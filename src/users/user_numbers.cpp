@@ -1,7 +1,7 @@
 // The new caller's number, given out by the data layer under status.dat's lock.
+#include "data/password.h"
 #include "data/user_numbers.h"
 #include "users/hash_turns.h"
-#include "data/password.h"
 #include "users/user_files.h"
 
 namespace tolvan {

@@ -12,7 +12,7 @@
 #include "config/config.h"
 #include "config/settings.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

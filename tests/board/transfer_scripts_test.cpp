@@ -10,8 +10,8 @@
 
 #include "harness/socket_line.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
-#include "platform/programs.h"
+#include "lines/programs.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

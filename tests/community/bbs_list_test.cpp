@@ -7,7 +7,7 @@
 #include "data/bbs_list_file.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "community/bulletin_list.h"
+#include "data/bulletin_list.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

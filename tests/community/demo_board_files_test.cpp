@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "community/caller_text.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

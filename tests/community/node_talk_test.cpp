@@ -3,7 +3,7 @@
 #include "community/chat_room.h"
 #include "community/node_messages.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

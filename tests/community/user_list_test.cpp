@@ -4,7 +4,7 @@
 
 #include "harness/key_script.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

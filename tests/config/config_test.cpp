@@ -8,7 +8,7 @@
 #include "harness/test_node.h"
 #include "node/command_line.h"
 #include "node/start_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

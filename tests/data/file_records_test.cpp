@@ -5,7 +5,7 @@
 #include "data/file_areas.h"
 #include "data/file_list.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

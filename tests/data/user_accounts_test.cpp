@@ -9,7 +9,7 @@
 #include "data/locked_accounts.h"
 #include "data/node_status_files.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <deque>
 
+#include "data/password.h"
 #include "doors/line_handover.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
-#include "data/password.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/tmux_driver.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

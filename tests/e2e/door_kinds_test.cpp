@@ -1,48 +1,18 @@
-// Doors as doors.cnf describes them: the demo board's DOOR32.SYS door, a door's node limit with
-// two callers on two nodes, and a DOS door under DOSBox with the caller on its COM1.
-#include <dirent.h>
+// Doors as doors.cnf describes them: the demo board's DOOR32.SYS door and a door's node limit
+// with two callers on two nodes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "harness/e2e_flows.h"
-#include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {
 
 constexpr const char* kDoorPrompt = "Door #";
-
-bool EnterDoor(TestCaller& caller, const std::string& entry) {
-  caller.Type("o");
-  if (!caller.WaitFor("Online Doors") || !caller.WaitFor(kDoorPrompt)) return false;
-  caller.Type(entry);
-  caller.Enter();
-  return true;
-}
-
-// The pids of the processes whose command line holds `piece`.
-std::vector<pid_t> ProcessesWith(const std::string& piece) {
-  std::vector<pid_t> pids;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return pids;
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
-    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (cmdline.find(piece) != std::string::npos && !ProcessGone(pid)) pids.push_back(pid);
-  }
-  closedir(proc);
-  return pids;
-}
 
 TEST(DoorKinds, ADoor32SysDoorReadsItsElevenLinesAndGreets) {
   TestBoard board;
@@ -97,72 +67,6 @@ TEST(DoorKinds, ADoorsNodeLimitRefusesASecondCallerWhileTheFirstPlays) {
   second.Enter();
   ASSERT_TRUE(second.WaitFor("Hello, Alan Turing (Alan Turing)!")) << second.Transcript();
   ASSERT_TRUE(second.WaitFor("on node 2."));
-}
-
-// The test door is assembled here from its source with nasm into a .COM program.
-void InstallDosDoor(TestBoard& board) {
-  MakeDirectories(board.Path("doors/greet"));
-  const ProgramRun nasm = RunToEnd({"nasm", "-f", "bin", "-o", board.Path("doors/greet/GREET.COM"),
-                                    TOLVAN_SOURCE_DIR "/tests/e2e/dos_greeting_door.asm"});
-  ASSERT_EQ(nasm.status, 0) << nasm.output;
-  board.Write("doors.cnf", board.Read("doors.cnf") +
-                               "\n[D]\nname = DOS Greeting\nkind = dos\nfolder = doors/greet\n"
-                               "command = GREET.COM\ndropFile = DOOR.SYS\n");
-}
-
-TEST(DoorKinds, ADosDoorGreetsTheCallerOnCom1AndAHangUpEndsDosBox) {
-  TestBoard board;
-  InstallDosDoor(board);
-  board.StartNode({"NODE1"});
-  {
-    TestCaller caller(board.Port());
-    ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
-    ASSERT_TRUE(Apply(caller, Applicant{}) && ReachMainMenu(caller, true));
-    ASSERT_TRUE(EnterDoor(caller, "d"));
-    ASSERT_TRUE(caller.WaitFor("Hello, Jane Doe! This is DOS.", 30000)) << caller.Transcript();
-    ASSERT_TRUE(caller.WaitFor("Type a line: "));
-    caller.Type("hi there");
-    caller.Enter();
-    ASSERT_TRUE(caller.WaitFor("You typed: hi there", 15000)) << caller.Transcript();
-    ASSERT_TRUE(caller.WaitFor("Bye!"));
-    ASSERT_TRUE(AnswerDoorPassword(caller, "secret7"));
-    ASSERT_TRUE(caller.WaitFor(kDoorPrompt));
-    EXPECT_TRUE(ProcessesWith(board.Path("node1/dosbox.conf")).empty());
-
-    // Once more, and this time the caller hangs up while the door waits for a line.
-    caller.Type("d");
-    caller.Enter();
-    ASSERT_TRUE(caller.WaitFor("Type a line: ", 30000));
-  }
-  const auto hungUp = std::chrono::steady_clock::now();
-  bool gone = false;
-  while (!gone && std::chrono::steady_clock::now() - hungUp < std::chrono::seconds(5)) {
-    gone = ProcessesWith(board.Path("node1/dosbox.conf")).empty();
-    if (!gone) usleep(50 * 1000);
-  }
-  EXPECT_TRUE(gone) << "DOSBox still runs 5 s after the hang-up";
-  EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [GREET.COM]: The Caller Hung Up"))
-      << board.Read("node1.log");
-  EXPECT_FALSE(FileExists(board.Path("node1/door/DOOR.SYS")));
-  EXPECT_FALSE(FileExists(board.Path("node1/dosbox.conf")));
-}
-
-// A DOS door waiting for its caller cannot keep the board from its daily event.
-TEST(DoorKinds, TheDailyEventEndsDosBox) {
-  TestBoard board;
-  InstallDosDoor(board);
-  board.SetSetting("clockStart", "12-22-2026 03:59:50");
-  board.StartNode({"NODE1"});
-  TestCaller caller(board.Port());
-  ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
-  ASSERT_TRUE(Apply(caller, Applicant{}) && ReachMainMenu(caller, true));
-  ASSERT_TRUE(EnterDoor(caller, "d"));
-  ASSERT_TRUE(caller.WaitFor("Type a line: ", 30000));
-  ASSERT_TRUE(caller.WaitFor("System Going Down For Daily Event!", 15000));
-  EXPECT_TRUE(caller.WaitClosed());
-  EXPECT_TRUE(ProcessesWith(board.Path("node1/dosbox.conf")).empty());
-  EXPECT_TRUE(LogShows(board, "node1.log",
-                       "[!] Ended Program [GREET.COM]: The Daily Event Is Due"));
 }
 
 }  // namespace

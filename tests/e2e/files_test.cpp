@@ -1,7 +1,7 @@
 // The file section over telnet with the caller's own lrzsz: listing, downloads singly and in
 // a batch, uploads with the archive test, names that must not reach a file, a hang-up in
 // the middle of a download, and transfers whose other side never starts.
-#include "platform/files.h"
+#include "os/files.h"
 
 #include <gtest/gtest.h>
 

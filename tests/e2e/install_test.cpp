@@ -10,7 +10,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +37,10 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   EXPECT_EQ(ModeOf(prefix + "/bin/tolvan-screens") & 0111, 0111u);
   EXPECT_TRUE(fs::is_regular_file(prefix + "/share/doc/tolvan/README.md"));
   const std::string unit = temp.Read("prefix/lib/systemd/system/tolvan@.service");
-  EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless\n")) << unit;
+  EXPECT_TRUE(Contains(unit, "ExecStart=" + program + " NODE%i --headless --no-broker-start\n")) << unit;
   EXPECT_TRUE(Contains(unit, "User=tolvan\n"));
+  const std::string webUnit = temp.Read("prefix/lib/systemd/system/tolvan-webadmin.service");
+  EXPECT_TRUE(Contains(webUnit, "ExecStart=" + prefix + "/bin/tolvan-webadmin\n")) << webUnit;
 
   const std::string dir = temp.path() + "/myboard";
   temp.Write("password.txt", "ANCHOR42\n");
@@ -47,6 +49,7 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
                               temp.path() + "/password.txt"});
   ASSERT_EQ(made.status, 0) << made.output;
   EXPECT_TRUE(Contains(made.output, "cd " + dir + " && tolvan")) << made.output;
+  EXPECT_TRUE(Contains(made.output, "Then call it:  telnet 127.0.0.1 2323")) << made.output;
   EXPECT_TRUE(Contains(made.output, prefix + "/share/tolvan/board")) << made.output;
   EXPECT_TRUE(Contains(made.output, "line 5")) << made.output;
   EXPECT_EQ(ModeOf(dir), 0700u);
@@ -56,6 +59,15 @@ TEST(Install, TheInstalledProgramMakesABoardThatTakesACaller) {
   // Nothing of the demo's passwords is left, and the board's name is drawn in its screens.
   ProgramRun grep = RunToEnd({"grep", "-rlE", "SYSDEMO|DOSDEMO", dir});
   EXPECT_EQ(grep.status, 1) << grep.output;
+  // Nor the demo's name or its ports in what callers see and the board tells others: the
+  // screens and their sources, the texts, the files, the catalogue's title, binkd's names.
+  ProgramRun demo =
+      RunToEnd({"grep", "-rliE", "demo|D E M O|2323|2222|8023", dir + "/TEXT", dir + "/text",
+                dir + "/files", dir + "/data", dir + "/arealist.cnf", dir + "/binkd.conf"});
+  EXPECT_EQ(demo.status, 1) << demo.output;
+  EXPECT_TRUE(Contains(temp.Read("myboard/TEXT/WELCOME.ANS"), "HARBOUR LIGHTS"));
+  EXPECT_TRUE(Contains(temp.Read("myboard/text/auto.msg"), "Welcome To Harbour Lights!"));
+  EXPECT_TRUE(Contains(temp.Read("myboard/system.cnf"), "qwkId = HARBOURL\r\n"));
   const std::string settings = temp.Read("myboard/system.cnf");
   EXPECT_TRUE(Contains(settings, "bbsName = Harbour Lights\r\n")) << settings;
   EXPECT_TRUE(Contains(settings, "sysopName = Ada Quill\r\n")) << settings;

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/password.h"
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/slot_lock.h"
-#include "data/password.h"
+#include "os/slot_lock.h"
 
 namespace tolvan::test {
 namespace {

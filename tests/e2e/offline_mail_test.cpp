@@ -7,15 +7,15 @@
 
 #include <filesystem>
 
+#include "data/mail_record.h"
+#include "data/message_record.h"
 #include "harness/e2e_flows.h"
+#include "harness/run_program.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/test_node.h"
-#include "harness/run_program.h"
 #include "harness/tmux_driver.h"
-#include "data/mail_record.h"
-#include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "qwk/packet_writer.h"
 #include "qwk/qwk_fields.h"
 #include "qwk/zip_files.h"

@@ -8,11 +8,11 @@
 
 #include "harness/e2e_flows.h"
 #include "harness/free_port.h"
-#include "harness/ssh_caller.h"
 #include "harness/run_program.h"
+#include "harness/ssh_caller.h"
 #include "harness/test_board.h"
 #include "harness/tmux_driver.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {

@@ -12,74 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "harness/browser_script.h"
 #include "harness/e2e_flows.h"
 #include "harness/free_port.h"
 #include "harness/ssh_caller.h"
 #include "harness/test_board.h"
-#include "platform/socket_util.h"
+#include "harness/web_client.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kScript = TOLVAN_SOURCE_DIR "/tests/web/call_board.mjs";
-const std::string kPuppeteer = TOLVAN_SOURCE_DIR "/tests/web/node_modules/puppeteer-core";
 const std::string kXterm = TOLVAN_SOURCE_DIR "/web/node_modules/@xterm/xterm/lib/xterm.js";
-
-// One request on its own connection; everything the node answered until it closed.
-std::string Ask(int port, const std::string& request) {
-  int fd = ConnectTcp({"127.0.0.1", port});
-  if (fd < 0) return "";
-  std::string got;
-  std::string_view rest = request;
-  while (!rest.empty()) {
-    try {
-      rest.remove_prefix(SendSome(fd, rest));
-    } catch (const std::exception&) {
-      break;  // the node refused the rest and closed
-    }
-    if (!rest.empty() && !WaitWritable(fd, 2000)) break;
-  }
-  char buffer[8192];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    long n = ReadSome(fd, buffer, sizeof buffer);
-    if (n < 0) break;  // the node closed the connection
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return got;
-}
-
-std::string Get(int port, const std::string& path) {
-  return Ask(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-}
-
-// A bare WebSocket call: the upgrade, then what the node sends within `ms` (frames and all)
-// in `got`. The connection, or -1 when nobody listened.
-int OpenWebSocket(int port, std::string& got, int ms = 1000, const std::string& until = "",
-                  const std::string& fromHost = "") {
-  const std::string upgrade =
-      "GET /ws HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nUpgrade: websocket\r\n"
-      "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-  int fd = ConnectTcp({"127.0.0.1", port}, fromHost);
-  if (fd < 0) return -1;
-  SendSome(fd, upgrade);
-  char buffer[4096];
-  const std::string& wanted = until.empty() ? std::string("\r\n\r\n") : until;
-  for (int waited = 0; waited < ms && !Contains(got, wanted); waited += 20) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 20) > 0) {
-      long n = ReadSome(fd, buffer, sizeof buffer);
-      if (n < 0) break;
-      got.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  return fd;
-}
 
 class WebLines : public ::testing::Test {
  protected:
@@ -139,55 +85,18 @@ TEST_F(WebLines, PagesAreAnsweredWithoutRingingAndNothingElseIsServed) {
   EXPECT_FALSE(Contains(board.Read("node2.log"), "Incoming Call"));
 }
 
-// Starts the browser script; its standard output and error go to `out`.
-pid_t StartBrowser(const std::vector<std::string>& args, const std::string& out) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    std::vector<char*> argv;
-    std::vector<std::string> all = {"node", kScript};
-    all.insert(all.end(), args.begin(), args.end());
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp("node", argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits for the browser script to end, meanwhile keeping `caller` (if any) read; its exit
-// status, or -1.
-int WaitBrowser(pid_t browser, TestCaller* caller, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    int status = 0;
-    if (waitpid(browser, &status, WNOHANG) == browser)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    if (caller)
-      caller->Drain(50);
-    else
-      usleep(50 * 1000);
-  }
-  kill(browser, SIGTERM);
-  waitpid(browser, nullptr, 0);
-  return -1;
-}
-
-bool BrowserMissing(std::string& why) {
-  if (!fs::exists("/usr/bin/chromium")) why = "no chromium (scripts/install-deps.sh)";
-  if (!fs::exists(kPuppeteer) || !fs::exists(kXterm))
-    why = "no npm packages (scripts/install-deps.sh)";
+bool BrowserOrXtermMissing(std::string& why) {
+  if (!BrowserMissing(why) && !fs::exists(kXterm)) why = "no npm packages (scripts/install-deps.sh)";
   return !why.empty();
 }
 
 TEST_F(WebLines, APageThatFindsEveryNodeBusySaysSo) {
   std::string why;
-  if (BrowserMissing(why)) GTEST_SKIP() << why;
+  if (BrowserOrXtermMissing(why)) GTEST_SKIP() << why;
   board.StartNode({"NODE2"});
   ASSERT_TRUE(WaitListening(webPort));
   pid_t browser =
-      StartBrowser({"busy", "http://127.0.0.1:" + std::to_string(webPort) + "/", board.Dir()},
+      StartBrowser("call_board.mjs", {"busy", "http://127.0.0.1:" + std::to_string(webPort) + "/", board.Dir()},
                    board.Path("browser.out"));
   for (int waited = 0; waited < 30000 && !fs::exists(board.Path("page-open")); waited += 50)
     usleep(50 * 1000);
@@ -244,7 +153,7 @@ TEST_F(WebLines, SilentConnectionsFromOneAddressLeaveTheNodesToOthers) {
 
 TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
   std::string why;
-  if (BrowserMissing(why)) GTEST_SKIP() << why;
+  if (BrowserOrXtermMissing(why)) GTEST_SKIP() << why;
   board.StartNode({"NODE1"});
   board.StartNode({"NODE2"});
   ASSERT_TRUE(WaitListening(webPort));
@@ -259,7 +168,7 @@ TEST_F(WebLines, ABrowserCallerAppliesAndMeetsATelnetCallerInWhosOnline) {
   const std::string shot = TOLVAN_ARTIFACT_DIR "/web-welcome.png";
   fs::remove(shot);
   const std::string out = board.Path("browser.out");
-  pid_t browser = StartBrowser({"call", "http://127.0.0.1:" + std::to_string(webPort) + "/", shot,
+  pid_t browser = StartBrowser("call_board.mjs", {"call", "http://127.0.0.1:" + std::to_string(webPort) + "/", shot,
                                 "Wendy Web", "Tess Telnet", board.Dir()},
                                out);
   ASSERT_GT(browser, 0);

@@ -9,7 +9,7 @@
 #include "files/area_choice.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "files/transfers.h"
 #include "files/uploads.h"
 #include "harness/test_node.h"
-#include "platform/contained_file.h"
+#include "os/contained_file.h"
 
 namespace tolvan::test {
 namespace {

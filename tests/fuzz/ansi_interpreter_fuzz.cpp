@@ -1,8 +1,8 @@
 // The console's ANSI interpreter over arbitrary bytes: the cursor stays on the screen, and
 // feeding the stream in pieces draws the same screen as feeding it whole.
 #include "fuzz_input.h"
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_model.h"
+#include "text/ansi_interpreter.h"
+#include "text/screen_model.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

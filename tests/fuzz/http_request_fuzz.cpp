@@ -2,8 +2,8 @@
 // crash, and an upgrade that is answered is a complete version-13 request from the board's
 // own page. Input: a request head (0xFF) the allowed origins.
 #include "fuzz_input.h"
-#include "platform/http_request.h"
-#include "platform/web_page.h"
+#include "lines/http_request.h"
+#include "lines/web_page.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

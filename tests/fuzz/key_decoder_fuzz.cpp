@@ -2,8 +2,8 @@
 // comes out as at most one byte.
 #include <cstring>
 
+#include "console/key_decoder.h"
 #include "fuzz_input.h"
-#include "platform/key_decoder.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

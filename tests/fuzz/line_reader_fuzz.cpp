@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "fuzz_input.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "os/failure.h"
+#include "os/files.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

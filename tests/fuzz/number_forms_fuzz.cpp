@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "fuzz_input.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

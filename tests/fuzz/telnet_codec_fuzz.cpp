@@ -1,7 +1,7 @@
 // The telnet codec over arbitrary peer bytes: it never crashes, keeps its buffers bounded,
 // and what the node sends reaches a caller's codec unchanged.
 #include "fuzz_input.h"
-#include "platform/telnet_codec.h"
+#include "lines/telnet_codec.h"
 
 using namespace tolvan;
 using namespace tolvan::fuzz;

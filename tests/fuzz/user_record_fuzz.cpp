@@ -6,8 +6,8 @@
 
 #include "fuzz_input.h"
 #include "harness/test_node.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "os/failure.h"
+#include "os/files.h"
 #include "users/user_files.h"
 
 using namespace tolvan;

@@ -7,7 +7,7 @@
 #include "data/file_list.h"
 #include "data/mail_record.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 

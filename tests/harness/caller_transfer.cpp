@@ -11,7 +11,7 @@
 
 #include "harness/run_program.h"
 #include "harness/test_caller.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 

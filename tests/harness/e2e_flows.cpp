@@ -157,6 +157,14 @@ bool AnswerDoorPassword(TestCaller& caller, const std::string& password) {
   return true;
 }
 
+bool EnterDoor(TestCaller& caller, const std::string& entry) {
+  caller.Type("o");
+  if (!caller.WaitFor("Online Doors") || !caller.WaitFor("Door #")) return false;
+  caller.Type(entry);
+  caller.Enter();
+  return true;
+}
+
 bool LogOffFromMainMenu(TestCaller& caller) {
   caller.Type("g");
   return Key(caller, "Are You Sure? [Y/n] ", "y") && caller.WaitClosed();

@@ -40,6 +40,8 @@ bool PassMailbox(TestCaller& caller);
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
 // The password asked again after a door: waits for the question and types `password`.
 bool AnswerDoorPassword(TestCaller& caller, const std::string& password);
+// From the main menu: O, the door menu, and `entry` at the door prompt.
+bool EnterDoor(TestCaller& caller, const std::string& entry);
 // A known caller's log-on up to "Checking Your MailBox..".
 bool LogOnToMailCheck(TestCaller& caller, const std::string& nameOrNumber,
                       const std::string& password);

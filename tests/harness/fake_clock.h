@@ -3,7 +3,7 @@
 // monotonic time only moves when the test (or a pause) moves it.
 #include <string>
 
-#include "platform/clock.h"
+#include "os/clock.h"
 
 namespace tolvan::test {
 

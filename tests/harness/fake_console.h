@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace tolvan::test {
 

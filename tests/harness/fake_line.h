@@ -6,7 +6,7 @@
 #include <vector>
 #include <string>
 
-#include "platform/line.h"
+#include "lines/line.h"
 
 namespace tolvan::test {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "broker/line_broker.h"
 #include "harness/test_node.h"
-#include "lines/line_broker.h"
-#include "platform/files.h"
-#include "platform/line.h"
-#include "platform/socket_util.h"
+#include "lines/line.h"
+#include "os/files.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 

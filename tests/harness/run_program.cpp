@@ -1,5 +1,6 @@
 #include "harness/run_program.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -73,6 +75,30 @@ bool ProcessGone(pid_t pid) {
   std::string all((std::istreambuf_iterator<char>(stat)), {});
   size_t close = all.rfind(')');
   return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
+}
+
+std::vector<pid_t> ProcessesWith(const std::string& piece) {
+  std::vector<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return pids;
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
+    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (cmdline.find(piece) != std::string::npos && !ProcessGone(pid)) pids.push_back(pid);
+  }
+  closedir(proc);
+  return pids;
+}
+
+bool NoProcessWith(const std::string& piece, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ProcessesWith(piece).empty()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    usleep(50 * 1000);
+  }
+  return true;
 }
 
 }  // namespace tolvan::test

@@ -22,4 +22,10 @@ pid_t StartOnSocket(const std::vector<std::string>& argv, const std::string& dir
 // True when `pid` has gone, or is a zombie left for a parent that is not ours to reap.
 bool ProcessGone(pid_t pid);
 
+// The live processes whose command line holds `piece`.
+std::vector<pid_t> ProcessesWith(const std::string& piece);
+
+// Waits up to `timeoutMs` until no live process's command line holds `piece`.
+bool NoProcessWith(const std::string& piece, int timeoutMs);
+
 }  // namespace tolvan::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line.h"
+#include "lines/line.h"
 
 namespace tolvan::test {
 

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/socket_util.h"
+#include "os/files.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 

@@ -15,8 +15,10 @@
 #include <stdexcept>
 
 #include "harness/free_port.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "lines/broker_process.h"
+#include "lines/call_handover.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 extern char** environ;
 
@@ -150,6 +152,7 @@ TestBoard::TestBoard(const std::string& source, LineKind kind) : port_(FreePort(
 TestBoard::~TestBoard() {
   nodes_.clear();
   lines_.reset();
+  EndDetachedBroker();
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }
@@ -208,6 +211,7 @@ void TestBoard::SetSetting(const std::string& key, const std::string& value) {
 namespace {
 
 constexpr int kProbeMs = 3000;
+constexpr int kStartLinesMs = 10000;
 constexpr const char* kLetterIds = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // The node id a node's arguments give: what follows "NODE", else 1.
@@ -219,12 +223,15 @@ std::string NodeIdOf(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int TestBoard::ReadyCount(const std::string& id) const {
+int TestBoard::LinesLogCount(const std::string& text) const {
   const std::string log = Read("lines.log");
-  const std::string mark = " node " + id + " ready on ";
   int count = 0;
-  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++count;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
   return count;
+}
+
+int TestBoard::ReadyCount(const std::string& id) const {
+  return LinesLogCount(" node " + id + " ready on ");
 }
 
 bool TestBoard::WaitReady(const std::string& id, int before, int timeoutMs, NodeProcess* node) {
@@ -242,7 +249,26 @@ NodeProcess& TestBoard::StartLines(const std::string& program) {
   NodeProcess& lines = Spawn({program}, Path("lines-run-" + std::to_string(linesRuns_)));
   lines_.reset(nodes_.back().release());
   nodes_.pop_back();
+  // A node started meanwhile would find no broker and start one of its own.
+  for (int waited = 0; waited < kStartLinesMs && BrokerPid() == 0 && lines.Running(); waited += 10)
+    usleep(10 * 1000);
   return lines;
+}
+
+pid_t TestBoard::BrokerPid() const {
+  return BrokerProcess(BrokerSocketPath(dir_));
+}
+
+// A broker a node started (detached, so none of the processes started here) goes with the
+// board, so no test leaves one running.
+void TestBoard::EndDetachedBroker() {
+  const pid_t pid = BrokerPid();
+  if (pid <= 0) return;
+  const int pidFd = PidFd(pid);
+  kill(pid, SIGTERM);
+  pollfd p{pidFd, POLLIN, 0};
+  if (pidFd < 0 || poll(&p, 1, kStopGraceMs) <= 0) kill(pid, SIGKILL);
+  if (pidFd >= 0) close(pidFd);
 }
 
 NodeProcess& TestBoard::StartNode(const std::vector<std::string>& args,

@@ -72,10 +72,16 @@ class TestBoard {
   std::vector<std::string> StartTelnetNodes(int count, const std::string& program = TOLVAN_BINARY);
   // For a node program from before the line broker, whose nodes listen themselves.
   void WithoutLines() { withLines_ = false; }
-  // Starts the line broker (again, after Lines().Stop()).
+  // Starts the line broker (again, after Lines().Stop()); returns once it listens for the
+  // nodes (or has ended).
   NodeProcess& StartLines(const std::string& program = TOLVAN_LINES_BINARY);
   // The broker last started; null before the first node.
   NodeProcess* Lines() { return lines_.get(); }
+  // How often the broker's log (lines.log) says `text`.
+  int LinesLogCount(const std::string& text) const;
+  // The process that serves the board's broker socket (whoever started it: a node starts one
+  // when none runs), or 0 when none does. Destroying the board ends it.
+  pid_t BrokerPid() const;
   // How many times the broker has seen node `id` ready for calls.
   int ReadyCount(const std::string& id) const;
   // Waits until that count passes `before`; false after `timeoutMs` or when `node` ended.
@@ -83,6 +89,7 @@ class TestBoard {
 
  private:
   void PointConfigsHere();
+  void EndDetachedBroker();
   NodeProcess& Spawn(const std::vector<std::string>& words, const std::string& stem);
 
   std::string dir_;

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 

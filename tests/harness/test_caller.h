@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ansi_interpreter.h"
-#include "platform/screen_model.h"
-#include "platform/telnet_codec.h"
-#include "platform/utf8_text.h"
+#include "lines/telnet_codec.h"
+#include "text/ansi_interpreter.h"
+#include "text/screen_model.h"
+#include "text/utf8_text.h"
 
 namespace tolvan::test {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace fs = std::filesystem;
 

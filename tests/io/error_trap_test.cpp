@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "harness/test_node.h"
-#include "platform/failure.h"
+#include "os/failure.h"
 
 namespace tolvan::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "harness/test_node.h"
 #include "io/output.h"
-#include "platform/console.h"
 
 namespace tolvan::test {
 namespace {

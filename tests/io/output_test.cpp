@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/test_node.h"
-#include "platform/failure.h"
+#include "os/failure.h"
 
 namespace tolvan::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <set>
 
+#include "data/password.h"
 #include "harness/count_text.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "node/dispatcher.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/new_user.h"
-#include "data/password.h"
 #include "users/time_limit.h"
 #include "users/user_files.h"
 

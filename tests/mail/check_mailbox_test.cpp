@@ -7,7 +7,7 @@
 #include "harness/test_node.h"
 #include "harness/timed_keys.h"
 #include "mail/mailbox.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "messages/message_menu.h"
 #include "messages/message_store.h"
 #include "node/dispatcher.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

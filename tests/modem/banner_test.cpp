@@ -55,6 +55,36 @@ TEST(BannerTest, ConnectSoundAndMatrixLogon) {
   EXPECT_TRUE(b.line.sent.ends_with("...[Hit Enter]..."));
 }
 
+// The charset probe goes out behind the banner's text, so a terminal that never answers it
+// sees the banner at once, and an Enter typed while the probe waits is the banner's Enter. A
+// board name that is not plain ASCII waits for the probe's answer.
+TEST(BannerTest, TheCharsetProbeFollowsTheBannerText) {
+  const std::string request = "\x1b[6n";
+  for (const char* name : {"Tolvan Demo BBS", "Caf\x82 BBS"}) {
+    ModemBench b;
+    b.node.settings.callerCharset = "auto";
+    b.node.settings.detectMs = 100;
+    b.node.settings.identity.bbsName = name;
+    b.clock.stepMs = 10;
+    b.line.Feed("\r");  // typed while the probe waits
+    b.Quiet(30);         // longer than the probe's wait
+    b.CallerPressesEnter();
+    ConnectAt(b.node, "9600");
+    const std::string& sent = b.line.sent;
+    const size_t probe = sent.find(request);
+    ASSERT_NE(probe, std::string::npos) << name;
+    const bool ascii = std::string(name) == "Tolvan Demo BBS";
+    const std::string before = sent.substr(0, probe);
+    EXPECT_NE(before.find("(Connected At [9600] To Tolvan! v1.3)"), std::string::npos) << name;
+    EXPECT_EQ(before.ends_with("...[Hit Enter]..."), ascii) << name;
+    EXPECT_EQ(before.find(name) != std::string::npos, ascii) << name;
+    EXPECT_EQ(b.node.call.charsetFound, "CP437 (No Cursor Report)");
+    // The Enter typed during the probe counts once the prompt is up: no second one is awaited.
+    EXPECT_EQ(b.script.empty(), !ascii) << name;
+    EXPECT_NE(sent.find("Tolvan! Bulletin Board System"), std::string::npos) << name;
+  }
+}
+
 TEST(Gate1200Test, RightPasswordPassesWrongOneHangsUpWithoutLoggingIt) {
   for (const char* typed : {"secret\r", "guess\r"}) {
     ModemBench b;

@@ -45,6 +45,11 @@ struct PeerLine : FakeLine {
   bool Utf8() const override { return utf8; }
 };
 
+// The whole decision, as the banner makes it.
+void DetectCharset(Node& node) {
+  if (!DecideCharsetAtOnce(node)) ProbeCharset(node);
+}
+
 struct CharsetTest : ::testing::Test {
   TempDir dir;
   PeerLine line;

@@ -32,8 +32,10 @@ class ScriptedModem : public FakeLine {
       command_.clear();
     }
   }
+  bool CallersArrive() const override { return callersArrive; }
   std::string answerReply = "17\r";
   bool answersCommands = true;
+  bool callersArrive = false;  // the built-in modem of a network line
   std::function<void()> onOpen;
 
  private:

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "modem/wait_for_call.h"
 #include "modem_bench.h"
-#include "platform/console.h"
 
 namespace tolvan::test {
 namespace {
@@ -72,6 +72,19 @@ TEST(ModemDialogTest, ConnectReplySetsSpeedReopensThePortAndLogsTheCall) {
               std::string::npos)
         << b.Log();
     EXPECT_EQ(b.console.screen.ScrollBottom(), 24);
+  }
+}
+
+// The pauses give a real modem time: its commands, the rest of its RING reply, the connect.
+// The built-in modem of a network line has each reply there at once.
+TEST(ModemDialogTest, OnlyARealModemIsGivenItsPauses) {
+  for (bool network : {false, true}) {
+    ModemBench b;
+    b.line.callersArrive = network;
+    b.Call("17\r");
+    InitialiseModem(b.node);
+    EXPECT_TRUE(b.node.call.online);
+    EXPECT_EQ(b.clock.pausedMs, network ? 0 : 4 * 500 + 100 + 3000) << network;
   }
 }
 

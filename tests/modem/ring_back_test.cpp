@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "modem/wait_for_call.h"
 #include "modem_bench.h"
-#include "platform/console.h"
 
 namespace tolvan::test {
 namespace {

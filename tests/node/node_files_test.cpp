@@ -73,6 +73,34 @@ TEST(NodeFile, WrittenAtLogonAndDeletedAfter) {
   EXPECT_FALSE(std::filesystem::exists(t.dir.path() + "/node2.dat"));
 }
 
+// node<n>.now follows the activity during a call only, and a request to end a call ends
+// the call it names and no other: a request left from an ended call is dropped.
+TEST(NodeFile, ActivityIsPublishedAndOnlyTheNamedCallIsEnded) {
+  TestNode t;
+  t.node.commandLine.nodeId = "3";
+  PublishActivity(t.node);
+  EXPECT_FALSE(std::filesystem::exists(t.dir.path() + "/node3.now")) << "no call, nothing told";
+  t.node.call.online = true;
+  t.node.call.activity = "Main Menu";
+  PublishActivity(t.node);
+  const std::string now = t.dir.Read("node3.now");
+  ASSERT_TRUE(now.starts_with("Main Menu\r\n")) << now;
+  const std::string id = now.substr(11, now.size() - 13);
+  t.node.call.activity = "File Menu";
+  PublishActivity(t.node);
+  EXPECT_EQ(t.dir.Read("node3.now"), "File Menu\r\n" + id + "\r\n");
+
+  t.dir.Write("node3.end", "1.2\r\n");
+  EXPECT_FALSE(EndOfCallRequested(t.node));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.path() + "/node3.end"));
+  t.dir.Write("node3.end", id + "\r\n");
+  EXPECT_TRUE(EndOfCallRequested(t.node));
+  t.dir.Write("node3.end", id + "\r\n");
+  DeleteNodeFile(t.node);
+  EXPECT_FALSE(std::filesystem::exists(t.dir.path() + "/node3.end"));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.path() + "/node3.now"));
+}
+
 TEST(Dispatcher, FollowsEnteredPlacesUntilTheCallEnds) {
   TestNode t;
   std::vector<std::string> visited;

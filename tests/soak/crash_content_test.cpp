@@ -18,102 +18,25 @@
 #include <vector>
 
 #include "harness/board_check.h"
+#include "harness/busy_callers.h"
 #include "harness/e2e_flows.h"
 #include "harness/message_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/files.h"
-#include "platform/socket_util.h"
+#include "os/files.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {
 
 constexpr const char* kPassword = "SECRET7";
-constexpr const char* kFilePrompt = "File Menu/?=Help";
-constexpr const char* kSz = "/usr/bin/sz";
 const std::vector<std::string> kNames = {"Ann Able", "Bob Baker"};
 
-// Which caller plays a part, and in which round.
-struct Part {
-  const TestBoard& board;
-  int who = 0;  // 0 or 1: the member of kNames
-  int round = 0;
-};
-
 // One caller's part of a round, from the banner on.
-using Flow = std::function<bool(TestCaller& caller, const Part& part)>;
+using Flow = std::function<bool(TestCaller& caller, const BusyCaller& part)>;
 
-bool PostTwice(TestCaller& caller, const Part& part) {
-  if (!(PassDetection(caller) && LogOn(caller, kNames[part.who], kPassword))) return false;
-  caller.Type("m");
-  if (!caller.WaitFor(kMessagePrompt)) return false;
-  for (int i = 0; i < 2; ++i) {
-    const std::string title = "round " + std::to_string(part.round) + " post " + std::to_string(i);
-    if (!PostFromMenu(caller, "", title, {"Text of " + title, "A second line."})) return false;
-  }
-  return true;
-}
-
-// Reads every waiting mail and answers the delete question with `keep` ? n : y.
-bool ReadMail(TestCaller& caller, bool keep) {
-  if (caller.WaitForFirst({"No Email!", "Email Waiting!"}) != 1) return caller.WaitFor(kMainPrompt);
-  if (!(caller.WaitFor("Email Waiting!") && PassPause(caller))) return false;
-  for (;;) {
-    int got = WaitForAny(caller, {"Delete Email? [Y/n] ", "ENTER"});
-    if (got < 0) return false;
-    if (got == 0) break;
-    caller.Enter();
-  }
-  caller.Type(keep ? "n" : "y");
-  return caller.WaitFor(kMainPrompt);
-}
-
-// The caller deletes the mail waiting for them, then mails the other member.
-bool DeleteAndSendMail(TestCaller& caller, const Part& part) {
-  if (!(PassDetection(caller) && LogOnToMailCheck(caller, kNames[part.who], kPassword) &&
-        ReadMail(caller, false)))
-    return false;
-  caller.Type("e");
-  if (!caller.WaitFor("[Enter User's Name]")) return false;
-  caller.Type(kNames[1 - part.who]);
-  caller.Enter();
-  return ComposeAndSave(caller, "mail " + std::to_string(part.round), {"Hello from round."}) &&
-         caller.WaitFor(kMainPrompt);
-}
-
-std::string UploadName(int round) {
-  return "UP" + std::to_string(round) + ".BIN";
-}
-
-// The board's directory that stands for the caller's own disk.
-std::string CallerDisk(const TestBoard& board) {
-  return board.Path("caller-disk");
-}
-
-// Uploads a file of its own from the caller's disk into the first area.
-
-bool Upload(TestCaller& caller, const Part& part) {
-  if (!(PassDetection(caller) && LogOn(caller, kNames[part.who], kPassword))) return false;
-  const std::string name = UploadName(part.round);
-  part.board.Write("caller-disk/" + name, std::string(60000 + 997 * part.round, 'u'));
-  caller.Type("f");
-  if (!caller.WaitFor(kFilePrompt)) return false;
-  caller.Type("u");
-  if (!caller.WaitFor("Hit Any Key...")) return false;
-  caller.Type("x");
-  if (!caller.WaitFor("Batch Upload")) return false;
-  caller.Type("n");
-  if (!caller.WaitFor("FileName : ")) return false;
-  caller.Type(name);
-  caller.Enter();
-  if (!caller.WaitFor("Max 51 Chars!")) return false;
-  caller.Type("upload of round " + std::to_string(part.round));
-  caller.Enter();
-  if (!caller.WaitFor("<X>modem CRC")) return false;
-  caller.Type("z");
-  if (!caller.WaitFor("...\r\n")) return false;
-  if (caller.RunTransfer({kSz, "-q", name}, CallerDisk(part.board)) != 0) return false;
-  return caller.WaitFor("-Received", 30000) && caller.WaitFor(kFilePrompt);
+BusyCaller PartOf(const TestBoard& board, int who, int round) {
+  return {board, kNames[who], kNames[1 - who], kPassword, round};
 }
 
 std::string Tail(const TestCaller& caller) {
@@ -155,7 +78,7 @@ class ContentCrash : public ::testing::Test {
     std::vector<std::thread> threads;
     std::vector<char> done(callers, 0);
     for (int i = 0; i < callers; ++i)
-      threads.emplace_back([&, i] { done[i] = flow(*lines[i], Part{board, i, rounds}); });
+      threads.emplace_back([&, i] { done[i] = flow(*lines[i], PartOf(board, i, rounds)); });
     if (killAfterMs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(*killAfterMs));
       for (NodeProcess* node : nodes) kill(node->Pid(), SIGKILL);
@@ -208,7 +131,7 @@ TEST_F(ContentCrash, KillsDuringPostsMailAndUploadsLeaveEveryFileWhole) {
   board.StartNode({"NODE1"});
   TestCaller caller(board.Port(), {.connectTimeoutMs = 10000});
   ASSERT_TRUE(PassBanner(caller) && PassDetection(caller) &&
-              LogOnToMailCheck(caller, kNames[0], kPassword) && ReadMail(caller, true))
+              LogOnToMailCheck(caller, kNames[0], kPassword) && ReadAllMail(caller, true))
       << Tail(caller);
   caller.Type("m");
   ASSERT_TRUE(caller.WaitFor(kMessagePrompt));

@@ -14,7 +14,7 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {

@@ -18,8 +18,8 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/files.h"
-#include "platform/socket_util.h"
+#include "os/files.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {

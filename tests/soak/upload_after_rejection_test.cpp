@@ -11,7 +11,7 @@
 #include "harness/e2e_flows.h"
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/chat_input.h"
 #include "sysop/chat_session.h"
 #include "sysop/sysop_bench.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/drop_to_dos.h"
 #include "sysop/local_console_menu.h"
 #include "sysop/sysop_bench.h"

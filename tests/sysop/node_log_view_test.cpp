@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "sysop/sysop_bench.h"
 
 namespace tolvan::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "console/console.h"
 #include "mail/send_mail.h"
-#include "platform/console.h"
 #include "sysop/page_sysop.h"
 #include "sysop/sysop_bench.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/user_files.h"
 
 namespace tolvan::test {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "data/password.h"
 #include "sysop/sysop_bench.h"
 #include "sysop/sysop_menu.h"
 #include "sysop/wire_sysop.h"
-#include "data/password.h"
 
 namespace tolvan::test {
 namespace {

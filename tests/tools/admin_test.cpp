@@ -7,19 +7,23 @@
 
 #include "admin/accounts.h"
 #include "admin/add_file.h"
+#include "admin/add_user.h"
 #include "admin/admin_args.h"
 #include "admin/admin_error.h"
 #include "admin/board_text.h"
 #include "admin/new_password.h"
+#include "admin/setup_command.h"
 #include "admin/user_commands.h"
+#include "data/bbs_list_file.h"
 #include "data/extension_file.h"
 #include "data/file_areas.h"
 #include "data/file_list.h"
 #include "data/password.h"
+#include "data/user_accounts.h"
 #include "data/user_files.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
-#include "platform/utf8_text.h"
+#include "os/files.h"
+#include "text/utf8_text.h"
 
 namespace admin {
 namespace {
@@ -175,6 +179,75 @@ TEST_F(AdminTest, AddFileListsAFileOfTheFolderOnceAndCreditsOnlyWhenAsked) {
   ASSERT_TRUE(ext);
   EXPECT_EQ(ext->uploadFiles, 1);
   EXPECT_EQ(ext->uploadBytes, 2);
+}
+
+TEST_F(AdminTest, AddUserMakesAnAccountTheLogOnTakesAndRefusesWhatItCouldNot) {
+  AdminBoard board(dir.path());
+  AdminArgs args = Args("add-user", {"ola", "nordmann"});
+  args.passwordFile = dir.Write("pw.txt", "fjord 7\n");
+  args.level = "20";
+  admin::AddUser(board, args, out);
+  const std::optional<tolvan::UserRecord> made = tolvan::ReadUserRecord(board.Files(), 4);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->userName, "Ola Nordmann");
+  EXPECT_EQ(made->securityLevel, "20");
+  EXPECT_TRUE(tolvan::PasswordMatches(made->password, "FJORD 7"));
+  EXPECT_NE(dir.Read("user/user.lst").find("Ola Nordmann\r\n 4 \r\n"), std::string::npos);
+  EXPECT_NE(dir.Read("admin.log").find("add-user: Ola Nordmann (#4), level 20"),
+            std::string::npos);
+  const std::string list = dir.Read("user/user.lst");
+  struct Refused {
+    std::vector<std::string> name;
+    std::string level;
+  };
+  for (const Refused& r : std::vector<Refused>{{{"JANE", "doe"}, ""},
+                                               {{"Con"}, ""},
+                                               {{"Pipe |1 Guy"}, ""},
+                                               {{"A Name Far Too Long For It"}, ""},
+                                               {{"Kim"}, "100"},
+                                               {{}, ""}}) {
+    AdminArgs bad = Args("add-user", r.name);
+    bad.passwordFile = args.passwordFile;
+    bad.level = r.level;
+    EXPECT_NE(StatusOf([&] { admin::AddUser(board, bad, out); }), kDone) << r.level;
+  }
+  EXPECT_EQ(dir.Read("user/user.lst"), list);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/user/5.dat"));
+}
+
+TEST_F(AdminTest, SetupNamesTheDemoBoardKeepsTheSysopsOwnTextsAndRenamesItsOwnLater) {
+  dir.Write("TEXT/src/NEWS.txt", "  {white}Our own news\n");
+  AdminBoard board(dir.path());
+  AdminArgs args = Args("setup", {});
+  args.bbsName = "Night Owl";
+  args.sysopName = "ada quill";
+  args.passwordFile = dir.Write("pw.txt", "anchor42\n");
+  SetUpBoard(board, args, out);
+  EXPECT_NE(out.str().find("Kept your own TEXT/src/NEWS.txt"), std::string::npos) << out.str();
+  EXPECT_EQ(dir.Read("TEXT/src/NEWS.txt"), "  {white}Our own news\n");
+  EXPECT_NE(dir.Read("TEXT/WELCOME.ANS").find("NIGHT OWL"), std::string::npos);
+  const std::string settings = dir.Read("system.cnf");
+  for (const char* line : {"bbsName = Night Owl\r\n", "sysopName = Ada Quill\r\n",
+                           "qwkId = NIGHTOWL\r\n"})
+    EXPECT_NE(settings.find(line), std::string::npos) << line;
+  EXPECT_EQ(dir.Read("arealist.cnf").substr(0, 11), "Night Owl\r\n");
+  EXPECT_NE(dir.Read("binkd.conf").find("sysname \"Night Owl\"\nlocation"), std::string::npos);
+  EXPECT_EQ(tolvan::ReadUserRecord(board.Files(), 4)->securityLevel, "99");
+
+  // A caller's entry stays in the BBS list when the board is renamed; what setup wrote
+  // before follows the new name.
+  tolvan::AppendBbsEntry(board.Files(), {"555-0199", "OTHER", "Another Board"});
+  AdminArgs again = Args("setup", {});
+  again.bbsName = "Owl Light";
+  again.sysopName = "Ada Quill";
+  SetUpBoard(board, again, out);
+  EXPECT_NE(out.str().find("account exists already"), std::string::npos);
+  EXPECT_EQ(dir.Read("text/bbslist.txt"),
+            "127.0.0.1\r\nTolvan\r\nOwl Light - New Callers Welcome\r\n"
+            "555-0199\r\nOTHER\r\nAnother Board\r\n");
+  EXPECT_EQ(dir.Read("text/auto.msg").substr(0, 38), "Ada Quill\r\nWelcome To Owl Light!\rWrite");
+  EXPECT_NE(dir.Read("system.cnf").find("qwkId = OWLLIGHT\r\n"), std::string::npos);
+  EXPECT_EQ(tolvan::ReadUserList(board.Files()).size(), 4u);
 }
 
 TEST(AdminArgs, OptionsGoAnywhereAndUnknownOnesAreUsageErrors) {

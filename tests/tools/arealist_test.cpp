@@ -4,7 +4,7 @@
 
 #include "arealist/catalogue.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace arealist {
 namespace {

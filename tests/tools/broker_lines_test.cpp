@@ -1,4 +1,4 @@
-#include "lines/broker_lines.h"
+#include "broker/broker_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "data/base_files.h"
+#include "data/base_list.h"
+#include "data/mail_record.h"
+#include "data/message_record.h"
+#include "data/netmail_queue.h"
 #include "ftn/areafix.h"
 #include "ftn/board.h"
 #include "ftn/checksum.h"
@@ -17,12 +22,7 @@
 #include "ftn/toss.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
-#include "data/base_list.h"
-#include "data/mail_record.h"
-#include "data/base_files.h"
-#include "data/message_record.h"
-#include "data/netmail_queue.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 namespace {

@@ -2,10 +2,10 @@
 // last-read points move, and how uploaded replies are posted, refused or skipped.
 #include <gtest/gtest.h>
 
-#include "harness/test_node.h"
 #include "data/mail_record.h"
 #include "data/message_record.h"
-#include "platform/files.h"
+#include "harness/test_node.h"
+#include "os/files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/packet_writer.h"
 #include "qwk/qwk_fields.h"

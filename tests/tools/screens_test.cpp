@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "harness/test_node.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

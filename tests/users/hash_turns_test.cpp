@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "harness/test_node.h"
-#include "platform/slot_lock.h"
 #include "data/password.h"
+#include "harness/test_node.h"
+#include "os/slot_lock.h"
 
 namespace tolvan::test {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "data/password.h"
 #include "data/status_file.h"
 #include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "logon/logon.h"
 #include "node/dispatcher.h"
-#include "platform/files.h"
+#include "os/files.h"
 #include "users/application_questions.h"
 #include "users/info_editor.h"
-#include "data/password.h"
 #include "users/user_files.h"
 
 namespace tolvan::test {

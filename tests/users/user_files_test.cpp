@@ -8,10 +8,10 @@
 
 #include <set>
 
+#include "data/password.h"
 #include "data/status_file.h"
 #include "harness/test_node.h"
-#include "platform/files.h"
-#include "data/password.h"
+#include "os/files.h"
 
 namespace tolvan::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "admin/board_text.h"
 #include "data/node_status_files.h"
 #include "data/user_accounts.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace admin {
 

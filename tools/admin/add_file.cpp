@@ -8,9 +8,9 @@
 #include "data/file_list.h"
 #include "data/file_names.h"
 #include "data/user_files.h"
-#include "platform/contained_file.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/contained_file.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace admin {
 

@@ -71,6 +71,12 @@ AdminArgs ParseAdminArgs(const std::vector<std::string>& args) {
       parsed.credit = true;
     } else if (arg == "--yes") {
       parsed.yes = true;
+    } else if (arg == "--bbs-name") {
+      parsed.bbsName = ValueOf(args, i);
+    } else if (arg == "--sysop-name") {
+      parsed.sysopName = ValueOf(args, i);
+    } else if (arg == "--level") {
+      parsed.level = ValueOf(args, i);
     } else {
       Fail("unknown option " + arg, kUsage);
     }

@@ -13,6 +13,9 @@ struct AdminArgs {
   bool force = false;        // change a user who is online
   bool credit = false;       // add-file: credit the upload to the sysop's account
   bool yes = false;          // delete without asking
+  std::string bbsName;       // setup: the board's name (else asked, else kept)
+  std::string sysopName;     // setup: the sysop's name (else asked, else kept)
+  std::string level;         // add-user: the new account's level (default 50)
   bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "admin/admin_board.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,7 @@
 #include "admin/admin_error.h"
 #include "config/config.h"
 #include "config/settings.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace admin {
 
@@ -51,6 +52,21 @@ void AdminBoard::PrepareChange() {
   } catch (const std::system_error& e) {
     Fail(std::string("cannot write admin.log: ") + e.what());
   }
+}
+
+bool AdminBoard::RootForOwner() const {
+  struct stat st;
+  return ::geteuid() == 0 && ::stat(files_.workDir.c_str(), &st) == 0 && st.st_uid != 0;
+}
+
+void AdminBoard::BecomeOwner() {
+  struct stat st;
+  if (::stat(files_.workDir.c_str(), &st) != 0) Fail("cannot read " + files_.workDir);
+  const passwd* account = ::getpwuid(st.st_uid);
+  const bool groups = account ? ::initgroups(account->pw_name, st.st_gid) == 0
+                              : ::setgroups(0, nullptr) == 0;
+  if (!groups || ::setgid(st.st_gid) != 0 || ::setuid(st.st_uid) != 0)
+    Fail("cannot become " + AccountName(st.st_uid) + ", the board's account");
 }
 
 void AdminBoard::Log(const std::string& line) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/board_files.h"
-#include "platform/clock.h"
+#include "os/clock.h"
 
 namespace admin {
 
@@ -21,6 +21,12 @@ class AdminBoard {
   // Before a change: refuses to run as another account than the board's owner (files it
   // created would lock the nodes out), and opens admin.log, where every change is logged.
   void PrepareChange();
+  // Root working on a board that belongs to another account (the package's): true, and
+  // nothing is refused yet.
+  bool RootForOwner() const;
+  // Runs on as the board's account from here (its groups, group and user), for files that
+  // must stay that account's.
+  void BecomeOwner();
   void Log(const std::string& line);
 
  private:

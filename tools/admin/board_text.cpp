@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "admin/admin_error.h"
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace admin {
 

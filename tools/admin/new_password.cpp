@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "admin/admin_error.h"
-#include "platform/files.h"
-#include "platform/hidden_line.h"
-#include "platform/letter_case.h"
+#include "console/hidden_line.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace admin {
 

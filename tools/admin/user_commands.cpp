@@ -17,7 +17,7 @@
 #include "data/password.h"
 #include "data/status_file.h"
 #include "data/user_accounts.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace admin {
 

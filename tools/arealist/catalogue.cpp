@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "os/failure.h"
+#include "os/files.h"
 
 namespace arealist {
 

@@ -7,7 +7,7 @@
 
 #include "config/board_files.h"
 #include "config/config.h"
-#include "platform/clock.h"
+#include "os/clock.h"
 
 namespace ftn {
 

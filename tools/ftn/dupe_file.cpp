@@ -1,6 +1,6 @@
 #include "ftn/dupe_file.h"
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 

@@ -19,7 +19,7 @@
 #include "ftn/scan.h"
 #include "ftn/setup.h"
 #include "ftn/toss.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 

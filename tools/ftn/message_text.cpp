@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "data/message_record.h"
-#include "platform/files.h"
-#include "platform/cp437.h"
-#include "platform/utf8_text.h"
+#include "os/files.h"
+#include "text/cp437.h"
+#include "text/utf8_text.h"
 
 namespace ftn {
 

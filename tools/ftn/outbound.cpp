@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 

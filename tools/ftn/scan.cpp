@@ -1,11 +1,15 @@
 #include "ftn/scan.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <optional>
 
+#include "data/base_files.h"
+#include "data/base_list.h"
+#include "data/message_record.h"
+#include "data/netmail_queue.h"
 #include "ftn/checksum.h"
 #include "ftn/ftn_date.h"
 #include "ftn/marks_file.h"
@@ -13,11 +17,7 @@
 #include "ftn/outbound.h"
 #include "ftn/packet.h"
 #include "ftn/packet_file.h"
-#include "data/base_files.h"
-#include "data/base_list.h"
-#include "data/message_record.h"
-#include "data/netmail_queue.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 

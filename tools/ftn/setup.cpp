@@ -3,10 +3,10 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "data/base_list.h"
 #include "ftn/board.h"
 #include "ftn/scan.h"
-#include "data/base_list.h"
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace ftn {
 

@@ -4,18 +4,18 @@
 #include <filesystem>
 #include <map>
 
-#include "ftn/checksum.h"
-#include "ftn/ftn_date.h"
-#include "ftn/message_text.h"
 #include "data/base_files.h"
 #include "data/base_list.h"
 #include "data/mailbox.h"
 #include "data/netmail_queue.h"
 #include "data/post_message.h"
 #include "data/user_files.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
-#include "platform/programs.h"
+#include "ftn/checksum.h"
+#include "ftn/ftn_date.h"
+#include "ftn/message_text.h"
+#include "lines/programs.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace ftn {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/letter_case.h"
 #include "data/user_files.h"
+#include "os/files.h"
+#include "text/letter_case.h"
 
 namespace tolvan::qwk {
 

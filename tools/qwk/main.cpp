@@ -16,18 +16,18 @@
 
 #include "config/config.h"
 #include "config/settings.h"
+#include "console/headless_console.h"
+#include "data/user_files.h"
 #include "io/output.h"
+#include "lines/charset_line.h"
 #include "node/node.h"
-#include "platform/charset_line.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/headless_console.h"
+#include "os/clock.h"
+#include "os/files.h"
 #include "qwk/caller_drop_files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/offline_menu.h"
 #include "qwk/stdio_line.h"
 #include "qwk/zip_files.h"
-#include "data/user_files.h"
 
 namespace tolvan::qwk {
 

@@ -7,9 +7,9 @@
 #include "data/post_message.h"
 #include "data/user_files.h"
 #include "messages/message_store.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "os/files.h"
 #include "qwk/qwk_fields.h"
+#include "text/letter_case.h"
 
 namespace tolvan::qwk {
 

@@ -1,15 +1,15 @@
 #include "qwk/offline_menu.h"
 
-#include "io/input.h"
-#include "io/output.h"
 #include "data/base_list.h"
 #include "files/transfers.h"
-#include "platform/contained_file.h"
-#include "platform/files.h"
-#include "platform/letter_case.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "os/contained_file.h"
+#include "os/files.h"
 #include "qwk/offline_mail.h"
 #include "qwk/reply_reader.h"
 #include "qwk/zip_files.h"
+#include "text/letter_case.h"
 
 namespace tolvan::qwk {
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/socket_util.h"
+#include "os/socket_util.h"
 
 namespace tolvan::qwk {
 

@@ -1,0 +1,70 @@
+#include "os/node_log.h"
+
+#include <ctime>
+
+#include "os/failure.h"
+#include "text/cp437.h"
+#include "text/log_text.h"
+
+namespace tolvan {
+
+NodeLog::~NodeLog() { Close(); }
+
+void NodeLog::Open(const std::string& path) {
+  Close();
+  path_ = path;
+  file_ = std::fopen(path.c_str(), "ab");
+  if (!file_) ThrowErrno("open " + path);
+}
+
+void NodeLog::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+// What callers typed or sent reaches the log with its control bytes made visible: one
+// entry stays one line, and showing the log sends the sysop's terminal no sequence.
+void NodeLog::WriteLog(std::string_view text) {
+  std::string line = VisibleControls(text);
+  line += "\r\n";
+  Append(line);
+}
+
+void NodeLog::WriteLogPiece(std::string_view text) { Append(VisibleControls(text)); }
+
+namespace {
+
+// The wall-clock time of the machine, whatever time the node is told it is.
+std::string Stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+// Pieces wait for the entry that completes their line; each line goes out in one write.
+void NodeLog::Mirror(std::string_view bytes) {
+  if (!mirror_) return;
+  mirrorPending_.append(bytes);
+  size_t end;
+  while ((end = mirrorPending_.find("\r\n")) != std::string::npos) {
+    const std::string line = Stamp() + " " + Cp437ToUtf8(mirrorPending_.substr(0, end)) + "\n";
+    mirrorPending_.erase(0, end + 2);
+    std::fwrite(line.data(), 1, line.size(), mirror_);
+    std::fflush(mirror_);
+  }
+}
+
+// Each entry reaches the file at once, so a crash loses nothing already logged.
+void NodeLog::Append(std::string_view bytes) {
+  Mirror(bytes);
+  if (!file_) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  std::fflush(file_);
+}
+
+}  // namespace tolvan
