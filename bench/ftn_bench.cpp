@@ -4,6 +4,7 @@
 // through the reader's record offsets.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "data/base_files.h"
 #include "data/base_list.h"
 #include "data/base_view.h"
+#include "data/message_record.h"
 #include "data/post_message.h"
 #include "ftn/board.h"
 #include "ftn/dupe_file.h"
@@ -31,6 +33,9 @@ constexpr int kBases = 10;
 constexpr int kMessages = 10000;
 // Slow rounds (each store syncs its index to disk): the best of a few.
 constexpr int kRounds = 2;
+// Scans: the best of several, each writing and syncing one packet.
+constexpr int kScanRounds = 7;
+constexpr double kScanTarget = 3.0;
 
 std::string Text(int n) {
   std::string text;
@@ -48,12 +53,11 @@ struct BenchBoard {
     for (int b = 1; b <= kBases; ++b) {
       bases += std::to_string(b) + "\r\nEcho " + std::to_string(b) + "\r\necho" +
                std::to_string(b) + "\r\n0\r\n" + std::to_string(kMessages) + "\r\nNo\r\n";
-      config.areas.push_back({"ECHO" + std::to_string(b), b});
+      areas.push_back({"ECHO" + std::to_string(b), b});
     }
     dir.Write("bases.dat", bases);
-    config.address = {21, 1, 1, 0};
-    config.uplink = {21, 1, 100, 0};
-    config.password = "pw";
+    config.addresses = {{21, 1, 1, 0}};
+    config.uplinks = {{{21, 1, 100, 0}, "pw", "", areas}};
     config.inbound = dir.path() + "/ftn/inbound";
     config.outbound = dir.path() + "/ftn/outbound";
     board = std::make_unique<ftn::Board>(dir.path());
@@ -72,6 +76,7 @@ struct BenchBoard {
   }
 
   test::TempDir dir;
+  std::vector<ftn::AreaLink> areas;
   ftn::FtnConfig config;
   std::unique_ptr<ftn::Board> board;
   std::unique_ptr<ftn::FtnLog> log;
@@ -129,12 +134,20 @@ void TossAgainstStore() {
 
 void ScanAgainstReader() {
   BenchBoard b;
+  // The bases are written whole, record after record as the store appends them: storing
+  // them one by one would leave thousands of just-deleted work files, which slow down every
+  // file the scan then creates for half a minute.
+  std::vector<std::string> bases(kBases);
   for (int n = 0; n < kMessages; ++n) {
     MessageRecord header{"", "Caller " + std::to_string(n % 37), "Everyone", "A note",
                          "Title " + std::to_string(n), "12-25-2026", "18:05:09", ""};
     std::string text = Text(n);
     for (char& c : text) c = c == '\r' ? '\n' : c;
-    AppendToBase(b.Paths(n % kBases + 1), header, text, kMessages);
+    bases[n % kBases] += FormatMessageRecord(n / kBases + 1, header, text);
+  }
+  for (int base = 1; base <= kBases; ++base) {
+    WriteFileAtomic(b.Paths(base).messages, bases[base - 1]);
+    WriteFileAtomic(b.Paths(base).index, NumberField(kMessages / kBases) + "\r\n");
   }
   double read = BestSeconds([&] {
     for (int base = 1; base <= kBases; ++base) {
@@ -144,20 +157,23 @@ void ScanAgainstReader() {
     }
   });
   std::string everyBaseEmpty;
-  for (const ftn::AreaLink& a : b.config.areas) everyBaseEmpty += a.tag + " -\r\n";
-  double scan = BestSeconds([&] {
+  for (const ftn::AreaLink& a : b.areas) everyBaseEmpty += a.tag + " -\r\n";
+  // Each round starts from every base unscanned and an empty outbound; only the scan is timed.
+  double scan = 1e9;
+  for (int round = 0; round < kScanRounds; ++round) {
     b.dir.Write("ftn/marks.dat", everyBaseEmpty);
     std::filesystem::remove_all(b.dir.path() + "/ftn/out");
     RemoveFile(b.config.outbound + "/00010064.flo");
-    ftn::DupeFile dupes(b.dir.path() + "/ftn/scan-dupes.dat");
-    ftn::ScanResult r = ftn::Scan(*b.board, b.config, dupes, *b.log);
+    const auto start = std::chrono::steady_clock::now();
+    ftn::ScanResult r = ftn::Scan(*b.board, b.config, *b.log);
+    scan = std::min(scan, tolvan::bench::SecondsSince(start));
     if (r.sent != kMessages) std::printf("scan sent only %d\n", r.sent);
-    RemoveFile(b.dir.path() + "/ftn/scan-dupes.dat");
-  });
+  }
+  const double ratio = scan / read;
   std::printf(
-      "scanning 10,000 new messages out: %.0f ms, %.2fx reading them through the reader's record "
-      "offsets (%.0f ms; target <= 3x)\n",
-      scan * 1e3, scan / read, read * 1e3);
+      "scanning 10,000 new messages out: %.1f ms, %.2fx reading them through the reader's record "
+      "offsets (%.1f ms); target <= %.0fx: %s\n",
+      scan * 1e3, ratio, read * 1e3, kScanTarget, ratio <= kScanTarget ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"qwkMaxMessages", [&](auto& v) { SetNumber(s.qwkMaxMessages, v); }},
       {"maxPacketBytes", [&](auto& v) { SetNumber(s.maxPacketBytes, v); }},
       {"maxMessageBytes", [&](auto& v) { SetNumber(s.maxMessageBytes, v); }},
+      {"netmailMinLevel", [&](auto& v) { SetNumber(s.netmailMinLevel, v); }},
       {"outputGatherBytes", [&](auto& v) { SetNumber(s.outputGatherBytes, v); }},
       {"outputGatherMs", [&](auto& v) { SetNumber(s.outputGatherMs, v); }},
       {"webAdminAddress", [&](auto& v) { s.webAdminAddress = v; }},

@@ -50,6 +50,8 @@ struct SystemSettings {
   // most text one message of it may hold; a bigger one is refused and the rest goes on.
   size_t maxPacketBytes = 8 * 1024 * 1024;
   size_t maxMessageBytes = 64 * 1024;
+  // The lowest security level that may write netmail (mail to Name@zone:net/node).
+  int netmailMinLevel = 50;
   int outputGatherBytes = 8192;  // output held for one send on a network line; 0: none held
   int outputGatherMs = 50;       // the longest a held byte waits
   // The sysop's web page (tolvan-webadmin): ADDRESS:PORT it listens on.

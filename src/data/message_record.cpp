@@ -123,6 +123,31 @@ ParseResult ParseMessageRecord(std::string_view data, size_t& pos, MessageRecord
   return result;
 }
 
+ParseResult ParseMessageRecordView(std::string_view data, size_t& pos, MessageRecordView& record) {
+  if (!SkipEmptyLines(data, pos)) {
+    pos = data.size();
+    return ParseResult::End;
+  }
+  std::string_view* fields[] = {&record.numberLine, &record.from, &record.to,  &record.authorNote,
+                                &record.title,      &record.date, &record.time};
+  for (std::string_view* field : fields) {
+    if (!NextLine(data, pos, *field)) {
+      pos = data.size();
+      return ParseResult::Damaged;
+    }
+  }
+  size_t end = data.find(kRecordEnd, pos);
+  if (end == std::string_view::npos) {
+    pos = data.size();
+    return ParseResult::Damaged;
+  }
+  record.text = data.substr(pos, end - pos);
+  pos = end + 1;
+  std::string_view rest;
+  NextLine(data, pos, rest);
+  return ParseResult::Ok;
+}
+
 std::vector<RecordSpan> IndexRecords(std::string_view data, std::optional<size_t>* damagedAt) {
   std::vector<RecordSpan> spans;
   size_t pos = 0;

@@ -60,6 +60,13 @@ std::string FormatMessageRecord(int number, const MessageRecord& header, std::st
 // ParseTextRecord for a message record.
 ParseResult ParseMessageRecord(std::string_view data, size_t& pos, MessageRecord& record);
 
+// A message record's fields as views into the file's bytes, for a reader that only passes
+// them on (the echomail scan): the same fields ParseMessageRecord gives, without a copy.
+struct MessageRecordView {
+  std::string_view numberLine, from, to, authorNote, title, date, time, text;
+};
+ParseResult ParseMessageRecordView(std::string_view data, size_t& pos, MessageRecordView& record);
+
 // Every whole record of a message file in order. `damagedAt` gets the offset where a damaged
 // tail starts (nothing after it is a record), or stays empty when the file is sound.
 std::vector<RecordSpan> IndexRecords(std::string_view data,

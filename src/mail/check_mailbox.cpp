@@ -5,6 +5,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "mail/mailbox.h"
+#include "mail/netmail.h"
 #include "mail/show_mail.h"
 #include "users/user_files.h"
 
@@ -43,19 +44,36 @@ AfterMail MailPrompt(Node& node) {
   }
 }
 
+void CannotAnswer(Node& node, const std::string& why) {
+  SetColour(node, "31");
+  PrintPlain(node, why);
+  PausePrompt(node);
+}
+
+// A netmail is answered by netmail, to the address and the MSGID it came with.
+std::optional<NetmailAddressee> NetmailSender(const ShownMail& shown, std::string& replyTo) {
+  auto origin = ParseNetmailNote(shown.fromNote);
+  if (!origin) return std::nullopt;
+  replyTo = origin->msgid;
+  return NetmailAddressee{shown.from, origin->address};
+}
+
 void Reply(Node& node, ShownMail& shown) {
   MessageState& m = node.call.messages;
   m.composeText.clear();
   node.WriteLog("[//] User Replying To Email [\\\\]");
-  // Only a listed member can be answered; the name is never taken as a number or a path.
-  auto sender = FindListedUser(node, shown.from);
-  if (!sender || sender->number <= 0) {
-    SetColour(node, "31");
-    PrintPlain(node, "This User Does Not Exist!");
-    PausePrompt(node);
-    return;
+  std::string replyTo;
+  auto netmail = NetmailSender(shown, replyTo);
+  std::optional<FoundUser> sender;
+  if (netmail) {
+    if (std::string why = NetmailRefusal(node); !why.empty()) return CannotAnswer(node, why);
+    m.composeTo = NetmailAddresseeText(*netmail);
+  } else {
+    // Only a listed member can be answered; the name is never taken as a number or a path.
+    sender = FindListedUser(node, shown.from);
+    if (!sender || sender->number <= 0) return CannotAnswer(node, "This User Does Not Exist!");
+    m.composeTo = shown.from;
   }
-  m.composeTo = shown.from;
   ClearScreen(node);
   node.call.noLineEnd = true;
   PrintCoded(node, "|5Quote Previous Msg Into Your Reply? [|6Y|5/n] |1");
@@ -66,7 +84,13 @@ void Reply(Node& node, ShownMail& shown) {
   if (quote) QuoteIntoReply(node, shown.rawText, shown.hasQuoteBox);
   LineEditor(node);
   SetColour(node, "36");
-  if (!m.composeAborted) AppendMail(node, sender->number);
+  if (!m.composeAborted) {
+    if (netmail) {
+      QueueComposedNetmail(node, *netmail, replyTo);
+    } else {
+      AppendMail(node, sender->number);
+    }
+  }
   m.composeAborted = false;
   m.indexBumpPending = false;
   node.call.noLineEnd = true;

@@ -5,6 +5,7 @@
 #include "io/input.h"
 #include "io/output.h"
 #include "mail/mailbox.h"
+#include "mail/netmail.h"
 #include "users/user_files.h"
 
 namespace tolvan {
@@ -38,27 +39,45 @@ void Deliver(Node& node, int recipient) {
   AppendMail(node, recipient);
 }
 
-}  // namespace
+void Refuse(Node& node, const std::string& why) {
+  SetColour(node, "31");
+  LineEnd(node);
+  PrintPlain(node, why);
+  if (!ReturnsToCaller(node.call)) throw Enter{Place::MainMenu};
+}
 
-void SendMail(Node& node, const std::string& addressee) {
+// The composition, in the full-screen editor when the caller may have it; then `deliver`
+// unless the caller aborted, and on to the return point.
+template <typename Deliver>
+void Compose(Node& node, const std::string& to, Deliver deliver) {
   CallState& call = node.call;
-  auto recipient = FindUser(node, addressee);
-  if (!recipient || recipient->number <= 0) {
-    SetColour(node, "31");
-    LineEnd(node);
-    PrintPlain(node, "Bad Username!");
-    if (!ReturnsToCaller(call)) throw Enter{Place::MainMenu};
-    return;
-  }
   MessageState& m = call.messages;
-  m.composeTo = recipient->userName;
+  m.composeTo = to;
   if (call.ansi && !call.tvx) OfferFullScreenEditor(node, ComposeKind::Private);
   if (!m.textComposed) LineEditor(node);
-  if (!m.composeAborted) Deliver(node, recipient->number);
+  if (!m.composeAborted) deliver();
   ClearComposition(node);
   call.noLineEnd = true;
   ClearScreen(node);
   if (!ReturnsToCaller(call)) throw Enter{Place::MainMenu};
+}
+
+void SendNetmail(Node& node, const NetmailAddressee& to) {
+  if (std::string why = NetmailRefusal(node); !why.empty()) return Refuse(node, why);
+  Compose(node, NetmailAddresseeText(to), [&] { QueueComposedNetmail(node, to, ""); });
+}
+
+// The longest addressee: a packed message's name, '@' and a 4D address.
+constexpr size_t kNetmailFieldWidth = kNetmailNameMax + 1 + 23;
+constexpr size_t kNameFieldWidth = 19;
+
+}  // namespace
+
+void SendMail(Node& node, const std::string& addressee) {
+  if (auto netmail = ParseNetmailAddressee(addressee)) return SendNetmail(node, *netmail);
+  auto recipient = FindUser(node, addressee);
+  if (!recipient || recipient->number <= 0) return Refuse(node, "Bad Username!");
+  Compose(node, recipient->userName, [&] { Deliver(node, recipient->number); });
 }
 
 void SendMailCommand(Node& node) {
@@ -66,7 +85,9 @@ void SendMailCommand(Node& node) {
   LineEnd(node);
   SetColour(node, "37");
   call.inputWordCaps = true;
-  AskField(node, "[Enter User's Name]", std::string(19, '_'));
+  // Callers who may write netmail get the room for its longer addressee.
+  const size_t width = NetmailRefusal(node).empty() ? kNetmailFieldWidth : kNameFieldWidth;
+  AskField(node, "[Enter User's Name]", std::string(width, '_'));
   call.inputWordCaps = false;
   const std::string typed = call.lineBuffer;
   if (IsReservedName(typed)) {

@@ -3,6 +3,7 @@
 #include "io/input.h"
 #include "io/local_screen.h"
 #include "io/output.h"
+#include "data/netmail_queue.h"
 
 namespace tolvan {
 
@@ -48,6 +49,10 @@ void AnsiHeader(Node& node, const MailRecord& mail) {
   PrintAt(node, 3, 37, mail.date, true);
   PrintAt(node, 3, 58, mail.time, true);
   MoveCursor(node, 5, 1);
+  if (auto origin = ParseNetmailNote(mail.fromNote)) {
+    SetColour(node, "36");
+    PrintPlain(node, "NetMail From " + FormatAddress(origin->address));
+  }
   SetColour(node, "37");
   LineEnd(node);
 }
@@ -56,6 +61,8 @@ void PlainHeader(Node& node, const MailRecord& mail) {
   PrintPlain(node, kPlainRule);
   PrintPlain(node, " Email Title: " + mail.title);
   PrintPlain(node, " Email From : " + mail.from);
+  if (auto origin = ParseNetmailNote(mail.fromNote))
+    PrintPlain(node, " Net Address: " + FormatAddress(origin->address));
   PrintPlain(node, " Send Date  : " + mail.date);
   PrintPlain(node, " Send Time  : " + mail.time);
   PrintPlain(node, kPlainRule);
@@ -124,7 +131,7 @@ class TextShow {
 }  // namespace
 
 ShownMail ShowMail(Node& node, const MailRecord& mail) {
-  ShownMail shown{mail.from, mail.title, "", false};
+  ShownMail shown{mail.from, mail.fromNote, mail.title, "", false};
   node.call.noLineEnd = true;
   ClearScreen(node);
   node.call.noLineEnd = false;

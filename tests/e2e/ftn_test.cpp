@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "ftn/packet.h"
@@ -44,6 +45,17 @@ void WriteFtnFiles(TestBoard& board, const Side& me, const Side& peer) {
                   "/binkd.log\nloglevel 4\npid-file " + ftn + "/binkd.pid\nlisten 127.0.0.1\niport " +
                   std::to_string(me.binkpPort) + "\nsend-if-pwd\nnode " + peer.address +
                   "@fidonet 127.0.0.1:" + std::to_string(peer.binkpPort) + " " + kPassword + "\n");
+}
+
+ProgramRun InBoard(const TestBoard& board, const std::string& command);
+
+// The same two files as tolvan-ftn setup writes them, for the binkd of these tests.
+ProgramRun RunSetup(const TestBoard& board, const Side& me, const Side& peer) {
+  return InBoard(
+      board, std::string(TOLVAN_FTN_BINARY) + " setup --address " + me.address + " --uplink " +
+                 peer.address + " --host 127.0.0.1:" + std::to_string(peer.binkpPort) +
+                 " --password " + kPassword + " --area TOLVAN.NET:2 --listen 127.0.0.1:" +
+                 std::to_string(me.binkpPort) + " </dev/null && cp binkd.conf binkd.test.conf");
 }
 
 // binkd answering calls, in the foreground, for the length of the test.
@@ -207,6 +219,104 @@ TEST(Echomail, APostTravelsOverBinkdIsAnsweredAndTheAnswerComesBack) {
   EXPECT_EQ(b.Read("ftn/bad/forged.pkt"), forgedBytes);
   EXPECT_TRUE(Inbound(b).empty());
   EXPECT_EQ(b.Read("msgs/network.dat"), before);
+}
+
+constexpr const char* kCallerPassword = "SECRET7";
+
+// A known caller's call from the banner to the mail check.
+std::unique_ptr<TestCaller> CallToMailCheck(const TestBoard& board, const std::string& name) {
+  auto caller = std::make_unique<TestCaller>(board.Port());
+  if (!PassBanner(*caller) || !PassDetection(*caller) ||
+      !LogOnToMailCheck(*caller, name, kCallerPassword))
+    return nullptr;
+  return caller;
+}
+
+// The first mail shown at log-on, read to its prompt.
+bool AtFirstMail(TestCaller& caller) {
+  return caller.WaitFor("Email Waiting!") && PassPause(caller) && caller.WaitFor("ENTER");
+}
+
+TEST(Netmail, ACallersNetmailReachesAUserOnTheOtherBoardAndTheAnswerComesBack) {
+  if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
+  Side leaf{"21:1/100", "Board A", FreePort()};
+  Side hub{"21:1/1", "Board B", FreePort()};
+  while (hub.binkpPort == leaf.binkpPort) hub.binkpPort = FreePort();
+  TestBoard a, b;
+  ProgramRun setup = RunSetup(a, leaf, hub);
+  ASSERT_EQ(setup.status, 0) << setup.output;
+  ASSERT_EQ(RunSetup(b, hub, leaf).status, 0);
+  ProgramRun areafix = Ftn(a, "areafix +TOLVAN.NET");
+  EXPECT_EQ(areafix.status, 1);
+  EXPECT_TRUE(Contains(areafix.output, "no areafixPassword for 21:1/1 in ftn.cnf")) << areafix.output;
+  AddUser(a, 1, "Ann Author", kCallerPassword);
+  AddUser(b, 1, "Bob Reader", kCallerPassword);
+  BinkdServer binkdA(a), binkdB(b);
+  ASSERT_TRUE(binkdA.Listening());
+  ASSERT_TRUE(binkdB.Listening());
+  a.StartNode({"NODE1"});
+  b.StartNode({"NODE1"});
+  {
+    auto ann = CallToMailCheck(a, "Ann Author");
+    ASSERT_TRUE(ann && PassMailbox(*ann) && ann->WaitFor(kMainPrompt));
+    ann->Type("e");
+    ASSERT_TRUE(ann->WaitFor("[Enter User's Name]"));
+    ann->Type("bob reader@21:1/1");
+    ann->Enter();
+    ASSERT_TRUE(WriteFullScreen(*ann, "Over The Net", {"Hello Bob, from board A."}));
+    ASSERT_TRUE(ann->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*ann));
+  }
+  ProgramRun scan = Ftn(a, "scan");
+  ASSERT_EQ(scan.status, 0) << scan.output;
+  EXPECT_TRUE(Contains(scan.output, "netmail from Ann Author for Bob Reader@21:1/1 through 21:1/1"))
+      << scan.output;
+  EXPECT_FALSE(FileExists(a.Path("ftn/netmail.out"))) << "the queue is empty once it is sent";
+  ASSERT_EQ(Poll(a, hub).status, 0);
+  ASSERT_EQ(Inbound(b).size(), 1u) << a.Read("ftn/binkd.log");
+  ftn::Packet sent;
+  ASSERT_EQ(ftn::ReadPacket(b.Read("ftn/inbound/" + Inbound(b)[0]), sent), ftn::PacketError::None);
+  ASSERT_EQ(sent.messages.size(), 1u);
+  const ftn::PackedMessage& netmail = sent.messages[0];
+  EXPECT_EQ(netmail.attribute & ftn::kAttributePrivate, ftn::kAttributePrivate);
+  EXPECT_TRUE(netmail.text.starts_with("\x01INTL 21:1/1 21:1/100\r\x01MSGID: 21:1/100 "))
+      << netmail.text;
+  const std::string msgid = netmail.text.substr(netmail.text.find("MSGID: ") + 7, 17);
+  ASSERT_EQ(Ftn(b, "toss").status, 0);
+  {
+    SCOPED_TRACE("Bob reads it with its address and answers");
+    auto bob = CallToMailCheck(b, "Bob Reader");
+    ASSERT_TRUE(bob && AtFirstMail(*bob));
+    EXPECT_TRUE(bob->WaitForScreen("NetMail From 21:1/100")) << bob->Screen().Text();
+    EXPECT_TRUE(bob->WaitForScreen("From : Ann Author")) << bob->Screen().Text();
+    EXPECT_TRUE(bob->WaitForScreen("Hello Bob, from board A.")) << bob->Screen().Text();
+    bob->Type("r");
+    ASSERT_TRUE(bob->WaitFor("Quote Previous Msg Into Your Reply?"));
+    bob->Type("n");
+    ASSERT_TRUE(WriteLineEditor(*bob, "Re Net", {"Got it, Ann."}));
+    ASSERT_TRUE(PassPause(*bob));
+    ASSERT_TRUE(bob->WaitFor("ENTER"));
+    bob->Type("q");
+    ASSERT_TRUE(bob->WaitFor(kMainPrompt));
+    ASSERT_TRUE(LogOffFromMainMenu(*bob));
+  }
+  EXPECT_TRUE(Contains(b.Read("ftn/netmail.out"), "Ann Author\r\n21:1/100\r\n" + msgid));
+  scan = Ftn(b, "scan");
+  ASSERT_TRUE(Contains(scan.output, "for Ann Author@21:1/100 through 21:1/100")) << scan.output;
+  ASSERT_EQ(Poll(b, leaf).status, 0);
+  ASSERT_EQ(Inbound(a).size(), 1u) << b.Read("ftn/binkd.log");
+  EXPECT_TRUE(Contains(a.Read("ftn/inbound/" + Inbound(a)[0]), "\x01REPLY: " + msgid + "\r"));
+  ASSERT_EQ(Ftn(a, "toss").status, 0);
+  {
+    SCOPED_TRACE("Ann finds the answer");
+    auto ann = CallToMailCheck(a, "Ann Author");
+    ASSERT_TRUE(ann && AtFirstMail(*ann));
+    EXPECT_TRUE(ann->WaitForScreen("NetMail From 21:1/1")) << ann->Screen().Text();
+    EXPECT_TRUE(ann->WaitForScreen("From : Bob Reader")) << ann->Screen().Text();
+    EXPECT_TRUE(ann->WaitForScreen("Got it, Ann.")) << ann->Screen().Text();
+    ann->Type("q");
+    ASSERT_TRUE(ann->WaitFor(kMainPrompt));
+  }
 }
 
 }  // namespace

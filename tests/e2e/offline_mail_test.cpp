@@ -194,11 +194,7 @@ TEST_F(OfflineMail, APacketOpensInAnOfflineReaderAndRepliesComeBack) {
   EXPECT_EQ(bobMail[0].from, "Jane Doe");
   EXPECT_EQ(bobMail[0].title, "Just For You");
 
-  // The next packet holds only what is new: her own reply.
-  fs::remove(packet);
-  ASSERT_TRUE(Download(*jane));
-  EXPECT_EQ(PacketTitles(packet), (std::vector<std::string>{"Re: Lunch On Friday"}));
-  // Nothing new: no transfer starts.
+  // Her own reply is read already: nothing is new, and no transfer starts.
   jane->Type("d");
   ASSERT_TRUE(jane->WaitFor("No new messages since your last download."));
   ASSERT_TRUE(jane->WaitFor(kMenu));

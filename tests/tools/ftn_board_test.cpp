@@ -4,17 +4,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "data/base_files.h"
 #include "data/base_list.h"
 #include "data/mail_record.h"
 #include "data/message_record.h"
+#include "data/netmail_queue.h"
+#include "ftn/areafix.h"
 #include "ftn/board.h"
 #include "ftn/checksum.h"
 #include "ftn/dupe_file.h"
 #include "ftn/ftn_config.h"
 #include "ftn/packet.h"
 #include "ftn/scan.h"
+#include "ftn/setup.h"
 #include "ftn/toss.h"
 #include "harness/run_program.h"
 #include "harness/test_node.h"
@@ -53,12 +57,10 @@ struct FtnBoard {
   FtnBoard(const Address& ours, const Address& uplink) {
     std::filesystem::copy(TOLVAN_SOURCE_DIR "/board", dir.path(),
                           std::filesystem::copy_options::recursive);
-    config.address = ours;
-    config.uplink = uplink;
-    config.password = "Secret";
+    config.addresses = {ours};
+    config.uplinks = {{uplink, "Secret", "", {{"TOLVAN.NET", 2}}}};
     config.inbound = dir.path() + "/ftn/inbound";
     config.outbound = dir.path() + "/ftn/outbound";
-    config.areas = {{"TOLVAN.NET", 2}};
     board = std::make_unique<Board>(dir.path());
     log = std::make_unique<FtnLog>(dir.path() + "/ftn.log", board->clock(), false);
     dupes = std::make_unique<DupeFile>(dir.path() + "/ftn/dupes.dat");
@@ -70,7 +72,7 @@ struct FtnBoard {
     tolvan::AppendToBase({dir.path() + "/msgs/network.dat", dir.path() + "/msgs/network.idx"}, r,
                          text, 100);
   }
-  ScanResult Scan() { return ftn::Scan(*board, config, *dupes, *log); }
+  ScanResult Scan() { return ftn::Scan(*board, config, *log); }
   TossResult Toss() { return ftn::Toss(*board, config, *dupes, *log); }
   std::vector<tolvan::MessageRecord> Messages() const {
     std::string data = tolvan::TryReadFile(dir.path() + "/" + kNetwork).value_or("");
@@ -90,7 +92,9 @@ struct FtnBoard {
 
 Packet ReadSent(const ScanResult& sent) {
   Packet p;
-  EXPECT_EQ(ReadPacket(tolvan::ReadFile(sent.packetPath), p), PacketError::None);
+  EXPECT_EQ(sent.packets.size(), 1u);
+  if (sent.packets.empty()) return p;
+  EXPECT_EQ(ReadPacket(tolvan::ReadFile(sent.packets[0]), p), PacketError::None);
   return p;
 }
 
@@ -105,7 +109,7 @@ TEST(FtnScan, FirstScanMarksTheEndThenSendsOnlyLocalPostsSince) {
   a.Post("Far Away", "From Afar", "Came in from the network", "\x01MSGID: 21:1/1 00000001");
   ScanResult sent = a.Scan();
   ASSERT_EQ(sent.sent, 1);
-  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound/00010001.flo"), "^" + sent.packetPath + "\n");
+  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound/00010001.flo"), "^" + sent.packets[0] + "\n");
   Packet p = ReadSent(sent);
   EXPECT_EQ(p.header.from, kLeaf);
   EXPECT_EQ(p.header.to, kHub);
@@ -267,7 +271,7 @@ TEST(FtnToss, RefusedPacketsGoWholeToBadAndStoreNothing) {
   const Case cases[] = {
       {"pw.pkt", WritePacket(wrongPassword), "pw.pkt refused: wrong password"},
       {"to.pkt", WritePacket(elsewhere), "to.pkt refused: addressed to 21:1/200"},
-      {"from.pkt", WritePacket(stranger), "from.pkt refused: from 21:1/300, not the uplink"},
+      {"from.pkt", WritePacket(stranger), "from.pkt refused: from 21:1/300, not an uplink"},
       {"cut.pkt", good.substr(0, good.size() - 1), "cut.pkt refused: cut short"},
       {"tiny.pkt", "PK", "tiny.pkt refused: shorter than a packet header"},
       {"junk.mo1", "not a zip at all", "junk.mo1 is no sound bundle"},
@@ -285,6 +289,130 @@ TEST(FtnToss, RefusedPacketsGoWholeToBadAndStoreNothing) {
   }
 }
 
+// Netmail as it arrives: who it is from (zone and point included), and where what is not
+// for a user here goes.
+TEST(FtnToss, NetmailIsDeliveredOnlyToThisBoardWithItsSendersWholeAddress) {
+  struct Case {
+    const char* what;
+    int headerZone;  // 0: as older mailers write it
+    int destNet, destNode;
+    std::string kludges;
+    std::string note;    // the stored sender note, or empty when it is bad mail
+    std::string logged;  // the bad-mail line
+  };
+  const Case cases[] = {
+      {"4D sender", 21, 1, 100, "\x01INTL 21:1/100 21:1/300\r\x01" "FMPT 5\r",
+       "FTN 21:1/300.5 21:1/300.5 0000aaaa", ""},
+      {"another zone", 21, 1, 100, "\x01INTL 21:1/100 2:1/300\r", "FTN 2:1/300 21:1/300.5 0000aaaa",
+       ""},
+      {"zone 0 header", 0, 1, 100, "", "FTN 21:1/300 21:1/300.5 0000aaaa", ""},
+      {"a point behind us", 21, 1, 100, "\x01INTL 21:1/100 21:1/1\r\x01TOPT 3\r", "",
+       "netmail for 21:1/100.3, a point behind this board"},
+      {"transit", 21, 5, 5, "\x01INTL 22:5/5 21:1/1\r", "",
+       "netmail for 22:5/5, not this board (transit netmail is not passed on)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FtnBoard b(kLeaf, kHub);
+    b.dir.Write("user/user.lst", "Jane Doe\r\n 7 \r\n");
+    PackedMessage m;
+    m.origNet = 1, m.origNode = 300, m.destNet = c.destNet, m.destNode = c.destNode;
+    m.dateTime = "25 Dec 26  09:30:00";
+    m.from = "Point Person";
+    m.to = "Jane Doe";
+    m.subject = "Hello";
+    m.text = c.kludges + "\x01MSGID: 21:1/300.5 0000aaaa\rHi\r";
+    Packet p = FromHub({m});
+    p.header.from.zone = p.header.to.zone = c.headerZone;
+    b.dir.Write("ftn/inbound/1.pkt", WritePacket(p));
+    TossResult r = b.Toss();
+    EXPECT_EQ(r.badPackets, 0) << b.dir.Read("ftn.log");
+    auto mails = tolvan::ParseMailbox(b.dir.Read("user/7.eml")).mails;
+    if (c.note.empty()) {
+      EXPECT_TRUE(mails.empty());
+      EXPECT_NE(b.dir.Read("ftn/badmail.log").find(c.logged), std::string::npos)
+          << b.dir.Read("ftn/badmail.log");
+      EXPECT_NE(b.dir.Read("ftn.log").find(c.logged), std::string::npos);
+    } else {
+      ASSERT_EQ(mails.size(), 1u) << b.dir.Read("ftn.log");
+      EXPECT_EQ(mails[0].from, "Point Person");
+      EXPECT_EQ(mails[0].fromNote, c.note);
+    }
+  }
+}
+
+// Two uplinks in two zones, with an address of ours in each: every area goes to its own
+// uplink from our address in that zone, and netmail to the uplink of its zone.
+TEST(FtnScan, EachUplinkGetsItsAreasAndTheNetmailOfItsZone) {
+  FtnBoard a(kLeaf, kHub);
+  const Address otherAka{22, 9, 100, 0}, otherHub{22, 9, 1, 0};
+  a.config.addresses.push_back(otherAka);
+  a.config.uplinks.push_back({otherHub, "Other", "", {{"OTHER.NET", 1}}});
+  a.Scan();
+  a.Post("Ann Author", "Local Echo", "In zone 21");
+  tolvan::AppendToBase({a.dir.path() + "/msgs/general.dat", a.dir.path() + "/msgs/general.idx"},
+                       {"", "Ann Author", "Everyone", "", "Far Echo", "12-25-2026", "10:00:00", ""},
+                       "In zone 22", 100);
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Point Pal", {21, 1, 300, 2},
+                                          "21:1/300.2 0000beef", "Re Hi", "12-25-2026",
+                                          "11:00:00", "Back at you"});
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Far Friend", {22, 7, 7, 0}, "",
+                                          "Hello", "12-25-2026", "11:05:00", "Far away"});
+  ScanResult sent = a.Scan();
+  EXPECT_EQ(sent.sent, 4);
+  ASSERT_EQ(sent.packets.size(), 2u);
+  EXPECT_TRUE(tolvan::ReadNetmailQueue(a.board->files()).mails.empty());
+  Packet home, far;
+  ASSERT_EQ(ReadPacket(tolvan::ReadFile(sent.packets[0]), home), PacketError::None);
+  ASSERT_EQ(ReadPacket(tolvan::ReadFile(sent.packets[1]), far), PacketError::None);
+  EXPECT_EQ(home.header.to, kHub);
+  EXPECT_EQ(far.header.from, otherAka);
+  EXPECT_EQ(far.header.to, otherHub);
+  EXPECT_EQ(far.header.password, "Other");
+  EXPECT_EQ(tolvan::ReadFile(a.dir.path() + "/ftn/outbound.016/00090001.flo"),
+            "^" + sent.packets[1] + "\n");
+  ASSERT_EQ(home.messages.size(), 2u);
+  ASSERT_EQ(far.messages.size(), 2u);
+  EXPECT_TRUE(home.messages[0].text.starts_with("AREA:TOLVAN.NET\r"));
+  EXPECT_TRUE(far.messages[0].text.starts_with("AREA:OTHER.NET\r\x01MSGID: 22:9/100 "));
+  EXPECT_NE(far.messages[0].text.find(" * Origin: Tolvan Demo BBS (22:9/100)\r"), std::string::npos);
+
+  const PackedMessage& toPoint = home.messages[1];
+  EXPECT_EQ(toPoint.to, "Point Pal");
+  EXPECT_EQ(toPoint.from, "Ann Author");
+  EXPECT_EQ(toPoint.attribute, kAttributePrivate);
+  EXPECT_EQ(std::pair(toPoint.destNet, toPoint.destNode), std::pair(1, 300));
+  EXPECT_TRUE(toPoint.text.starts_with("\x01INTL 21:1/300 21:1/100\r\x01TOPT 2\r\x01MSGID: 21:1/100 "))
+      << toPoint.text;
+  EXPECT_NE(toPoint.text.find("\r\x01REPLY: 21:1/300.2 0000beef\r"), std::string::npos);
+  EXPECT_TRUE(toPoint.text.ends_with("\rBack at you\r")) << toPoint.text;
+  EXPECT_TRUE(far.messages[1].text.starts_with("\x01INTL 22:7/7 22:9/100\r\x01MSGID: 22:9/100 "));
+}
+
+// As a point of its uplink the board sends as points do: net -1 in the packet header, FMPT,
+// and no SEEN-BY or PATH entry of its own.
+TEST(FtnScan, APointSendsAsAPoint) {
+  const Address point{21, 1, 1, 5};
+  FtnBoard a(point, kHub);
+  a.Scan();
+  a.Post("Ann Author", "From A Point", "Hi");
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Hub Sysop", kHub, "", "Hi", "12-25-2026",
+                                          "11:00:00", "Hello boss"});
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  const std::string bytes = tolvan::ReadFile(sent.packets[0]);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[20]) | static_cast<uint8_t>(bytes[21]) << 8, 0xFFFF);
+  Packet p;
+  ASSERT_EQ(ReadPacket(bytes, p), PacketError::None);
+  EXPECT_EQ(p.header.from, point);
+  ASSERT_EQ(p.messages.size(), 2u);
+  EXPECT_NE(p.messages[0].text.find(" * Origin: Tolvan Demo BBS (21:1/1.5)\rSEEN-BY: 1/1\r"),
+            std::string::npos) << p.messages[0].text;
+  EXPECT_EQ(p.messages[0].text.find("PATH"), std::string::npos);
+  EXPECT_TRUE(p.messages[1].text.starts_with("\x01INTL 21:1/1 21:1/1\r\x01" "FMPT 5\r"))
+      << p.messages[1].text;
+}
+
 TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
   const std::string board = TOLVAN_SOURCE_DIR "/board";
   const std::string example = tolvan::ReadFile(board + "/ftn.cnf");
@@ -293,16 +421,93 @@ TEST(FtnDemoBoard, ItsExamplesWorkOnceEdited) {
   for (size_t at = 0; (at = example.find("\n#", at)) != std::string::npos; ++at)
     if (example.compare(at + 2, 1, " ") != 0 && at + 2 < example.size())
       edited += example.substr(at + 2, example.find('\n', at + 1) - at - 1);
+  EXPECT_NE(edited.find("uplink 21:1/1\npassword = CHANGEME\narea TOLVAN.NET 2"), std::string::npos)
+      << edited;
   ConfigResult parsed = ParseFtnConfig(edited);
   ASSERT_TRUE(parsed.config) << parsed.error << "\n" << edited;
-  ASSERT_EQ(parsed.config->areas.size(), 1u);
+  ASSERT_EQ(parsed.config->uplinks[0].areas.size(), 1u);
   FtnBoard b(kLeaf, kHub);
-  EXPECT_TRUE(tolvan::FindMessageBase(b.board->files(), parsed.config->areas[0].baseNumber));
+  EXPECT_TRUE(tolvan::FindMessageBase(b.board->files(), parsed.config->uplinks[0].areas[0].baseNumber));
   // binkd itself reads the example made for the board.
   if (tolvan::FileExists("/usr/sbin/binkd")) {
     std::string check = "cd '" + b.dir.path() + "' && /usr/sbin/binkd -d binkd.conf >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
+}
+
+// setup from its questions: the two files, what binkd makes of its own, and the first scan
+// sending what was posted after it.
+TEST(FtnSetup, WritesBothFilesAndTheFirstScanSendsWhatCameAfter) {
+  FtnBoard b(kLeaf, kHub);
+  b.Post("Old Timer", "Before", "Posted before the board was networked");
+  std::istringstream answers("21:1/100\nnot an address\n21:1/1\nhub.example.org\nSecret\n"
+                             "TOLVAN.NET\nTOLVAN.NET:2\n\n");
+  std::ostringstream out, err;
+  SetupAnswers options;
+  options.listen = "127.0.0.1:24999";
+  ASSERT_EQ(RunSetup(b.dir.path(), options, answers, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("that is no address"), std::string::npos);
+  EXPECT_NE(out.str().find("binkd -p -P 21:1/1 binkd.conf"), std::string::npos) << out.str();
+  ConfigResult parsed = ParseFtnConfig(b.dir.Read("ftn.cnf"));
+  ASSERT_TRUE(parsed.config) << parsed.error;
+  EXPECT_EQ(parsed.config->Main(), kLeaf);
+  ASSERT_EQ(parsed.config->uplinks.size(), 1u);
+  EXPECT_EQ(parsed.config->uplinks[0].password, "Secret");
+  ASSERT_EQ(parsed.config->uplinks[0].areas.size(), 1u);
+  const std::string binkd = b.dir.Read("binkd.conf");
+  EXPECT_NE(binkd.find("\nnode 21:1/1@fidonet hub.example.org:24554 Secret\n"), std::string::npos);
+  EXPECT_NE(binkd.find("\nlisten 127.0.0.1\niport 24999\n"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(b.dir.path() + "/binkd.conf").permissions() &
+                std::filesystem::perms::others_read,
+            std::filesystem::perms::none);
+  if (tolvan::FileExists("/usr/sbin/binkd")) {
+    std::string check = "cd '" + b.dir.path() + "' && /usr/sbin/binkd -d binkd.conf >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << binkd;
+  }
+  b.Post("Ann Author", "After", "Posted after setup");
+  ScanResult sent = ftn::Scan(*b.board, *parsed.config, *b.log);
+  EXPECT_EQ(sent.sent, 1);
+  Packet p = ReadSent(sent);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].subject, "After");
+
+  // Run again on a board set up already, it leaves both files as they are.
+  std::istringstream none;
+  EXPECT_EQ(RunSetup(b.dir.path(), options, none, out, err), 1);
+  EXPECT_NE(err.str().find("set up already"), std::string::npos);
+  EXPECT_EQ(b.dir.Read("binkd.conf"), binkd);
+}
+
+TEST(FtnSetup, RefusesWhatWouldNotWorkAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--area", "X:9"}, "there is no base 9"},
+      {{"--password", "has blank"}, "1 to 8 characters"},
+      {{"--address", "21:1/100.5"}, "a point's uplink is its own node (21:1/100)"},
+      {{"--listen", "nowhere"}, "--listen is ADDRESS:PORT"},
+  };
+  for (const Case& c : cases) {
+    FtnBoard b(kLeaf, kHub);
+    SetupAnswers a;
+    std::vector<std::string> args = {"--address", "21:1/100", "--uplink", "21:1/1", "--host",
+                                     "hub", "--password", "pw", "--area", "TOLVAN.NET:2"};
+    std::string error;
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_TRUE(ParseSetupOptions(args, a, error)) << error;
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSetup(b.dir.path(), a, in, out, err), 1) << c.error;
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    EXPECT_EQ(b.dir.Read("ftn.cnf"), tolvan::ReadFile(TOLVAN_SOURCE_DIR "/board/ftn.cnf"));
+    EXPECT_FALSE(tolvan::FileExists(b.dir.path() + "/ftn/marks.dat"));
+  }
+  SetupAnswers a;
+  std::string error;
+  EXPECT_FALSE(ParseSetupOptions({"--address", "21:1"}, a, error));
+  EXPECT_FALSE(ParseSetupOptions({"--host"}, a, error));
 }
 
 TEST(FtnDupes, TheFileKeepsOnlyTheNewestKeys) {
@@ -319,20 +524,49 @@ TEST(FtnDupes, TheFileKeepsOnlyTheNewestKeys) {
   EXPECT_TRUE(again.Seen("A " + std::to_string(kDupeKeep + 4)));
 }
 
-// A hub running crashmail, another tosser: its settings, inbound and one *.MSG echo area.
+// A hub running crashmail, another tosser: its settings, inbound and one *.MSG echo area
+// that `exportTo` receives, two nodes with their AreaFix passwords, and netmail routed to
+// each node directly.
 struct CrashmailHub {
-  CrashmailHub() {
+  explicit CrashmailHub(const std::string& exportTo = "21:1/100") {
     for (const char* folder : {"in", "out", "tmp", "bad", "netmail", "echo", "write"})
       tolvan::MakeDirectories(dir.path() + "/" + folder);
     const std::string d = dir.path();
     dir.Write("prefs", "SYSOP \"Hub Sysop\"\nLOGFILE \"" + d + "/crashmail.log\"\nLOGLEVEL 6\n"
                        "DUPEFILE \"" + d + "/dupes\" 200\nDUPEMODE BAD\nINBOUND \"" + d + "/in\"\n"
                        "OUTBOUND \"" + d + "/out\"\nTEMPDIR \"" + d + "/tmp\"\nCREATEPKTDIR \"" + d +
-                       "/tmp\"\nPACKETDIR \"" + d + "/out\"\nAKA 21:1/1\nDOMAIN \"FidoNet\"\n"
-                       "NODE 21:1/100 \"\" \"Secret\"\n"
+                       "/tmp\"\nPACKETDIR \"" + d + "/out\"\nSTATSFILE \"" + d + "/stats\"\n"
+                       "AREAFIXNAME \"AreaFix\"\nAKA 21:1/1\nDOMAIN \"FidoNet\"\n"
+                       "NODE 21:1/100 \"\" \"Secret\" PACKNETMAIL\nAREAFIXINFO \"Fixit\" \"A\" \"\" \"\"\n"
+                       "NODE 21:1/200 \"\" \"Other\" PACKNETMAIL\nAREAFIXINFO \"Fix2\" \"A\" \"\" \"\"\n"
+                       "ROUTE \"21:1/100\" \"21:1/100\" 21:1/1\nROUTE \"21:1/200\" \"21:1/200\" 21:1/1\n"
                        "NETMAIL \"NETMAIL\" 21:1/1 MSG \"" + d + "/netmail\"\n"
                        "AREA \"BAD\" 21:1/1 MSG \"" + d + "/bad\"\n"
-                       "AREA \"TOLVAN.NET\" 21:1/1 MSG \"" + d + "/echo\"\nEXPORT 21:1/100\n");
+                       "AREA \"TOLVAN.NET\" 21:1/1 MSG \"" + d + "/echo\"\nGROUP A\nEXPORT " + exportTo +
+                       "\n");
+  }
+  tolvan::test::ProgramRun Toss() const {
+    return tolvan::test::RunToEnd({"/usr/bin/crashmail", "SETTINGS", dir.path() + "/prefs", "TOSS"});
+  }
+  // Hands what the hub has for a node (its .flo in the outbound) to that node's inbound, as
+  // a mailer would; the number of files handed over.
+  int Deliver(const std::string& flo, const std::string& inbound) const {
+    const std::string path = dir.path() + "/out/" + flo;
+    auto list = tolvan::TryReadFile(path);
+    if (!list) return 0;
+    tolvan::MakeDirectories(inbound);
+    int handed = 0;
+    for (size_t at = 0; at < list->size();) {
+      size_t end = list->find('\n', at);
+      std::string line = list->substr(at, end - at);
+      at = end == std::string::npos ? list->size() : end + 1;
+      if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~')) line.erase(0, 1);
+      if (line.empty()) continue;
+      std::filesystem::rename(line, inbound + "/" + std::filesystem::path(line).filename().string());
+      ++handed;
+    }
+    tolvan::RemoveFile(path);
+    return handed;
   }
   // The only stored message of an area folder (crashmail keeps 1.msg for the high-water
   // mark): FTS-0001's 190-byte header, then the text.
@@ -365,9 +599,8 @@ TEST(FtnPeers, CrashmailTossesOurPacketAndWeTossItsOwn) {
   a.Post("Ann Author", "Hello Net", "|2Hi |6from the leaf board.");
   ScanResult sent = a.Scan();
   ASSERT_EQ(sent.sent, 1);
-  std::filesystem::copy_file(sent.packetPath, hub.dir.path() + "/in/0000abcd.pkt");
-  tolvan::test::ProgramRun toss =
-      tolvan::test::RunToEnd({"/usr/bin/crashmail", "SETTINGS", hub.dir.path() + "/prefs", "TOSS"});
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/0000abcd.pkt");
+  tolvan::test::ProgramRun toss = hub.Toss();
   ASSERT_EQ(toss.status, 0) << toss.output;
   auto stored = hub.OnlyMessage("echo");
   ASSERT_TRUE(stored) << [&] {
@@ -403,6 +636,110 @@ TEST(FtnPeers, CrashmailTossesOurPacketAndWeTossItsOwn) {
   EXPECT_NE(messages.back().text.find("Greetings from a hub that runs another tosser."),
             std::string::npos)
       << messages.back().text;
+}
+
+bool HaveCrashmail() {
+  return tolvan::FileExists("/usr/bin/crashmail") && tolvan::FileExists("/usr/bin/crashwrite");
+}
+
+// An echo for the hub written by crashwrite, as the node 21:1/200 would send it (without a
+// MSGID: crashwrite's come from the time, and two in one second would be dupes).
+void EchoFromOtherNode(const CrashmailHub& hub, const std::string& subject) {
+  hub.dir.Write("text.txt", "Sent to the hub by 21:1/200.\n");
+  tolvan::test::ProgramRun write = tolvan::test::RunToEnd(
+      {"/usr/bin/crashwrite", "DIR", hub.dir.path() + "/in", "FROMNAME", "Far Node", "FROMADDR",
+       "21:1/200", "TONAME", "All", "SUBJECT", subject, "AREA", "TOLVAN.NET", "ORIGIN", "Far",
+       "TEXT", hub.dir.path() + "/text.txt", "PKTFROMADDR", "21:1/200", "PKTTOADDR", "21:1/1",
+       "PASSWORD", "Other", "NOMSGID"});
+  ASSERT_EQ(write.status, 0) << write.output;
+}
+
+// The sysop's AreaFix request against crashmail's own AreaFix: +TAG subscribes, the answer
+// reaches the sysop's mailbox, and the echo's mail arrives from then on.
+TEST(FtnPeers, CrashmailsAreafixSubscribesUsAndTheEchoThenArrives) {
+  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (scripts/install-deps.sh)";
+  FtnBoard a(kLeaf, kHub);
+  a.config.uplinks[0].areafixPassword = "Fixit";
+  a.dir.Write("user/user.lst", "Sysop\r\n 1 \r\n");
+  CrashmailHub hub("21:1/200");
+  a.Scan();
+  EchoFromOtherNode(hub, "Before We Asked");
+  ASSERT_EQ(hub.Toss().status, 0);
+  EXPECT_EQ(hub.Deliver("00010064.flo", a.config.inbound), 0) << "not subscribed yet";
+
+  EXPECT_EQ(AreafixRefusal(&a.config.uplinks[0], {}), "no request: give +TAG, -TAG, %LIST, %QUERY ...");
+  ASSERT_EQ(AreafixRefusal(&a.config.uplinks[0], {"+TOLVAN.NET"}), "");
+  QueueAreafix(*a.board, a.config.uplinks[0], {"+TOLVAN.NET"});
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  Packet request = ReadSent(sent);
+  ASSERT_EQ(request.messages.size(), 1u);
+  EXPECT_EQ(request.messages[0].to, "AreaFix");
+  EXPECT_EQ(request.messages[0].subject, "Fixit");
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/0000abcd.pkt");
+  tolvan::test::ProgramRun toss = hub.Toss();
+  ASSERT_EQ(toss.status, 0) << toss.output;
+  EXPECT_NE(tolvan::ReadFile(hub.dir.path() + "/crashmail.log").find("AreaFix: Request from 21:1/100"),
+            std::string::npos);
+
+  ASSERT_GE(hub.Deliver("00010064.flo", a.config.inbound), 1) << toss.output;
+  a.Toss();
+  auto mails = tolvan::ParseMailbox(a.dir.Read("user/1.eml")).mails;
+  ASSERT_EQ(mails.size(), 1u) << a.dir.Read("ftn.log");
+  EXPECT_EQ(mails[0].from, "Hub Sysop");
+  EXPECT_TRUE(mails[0].fromNote.starts_with("FTN 21:1/1")) << mails[0].fromNote;
+  EXPECT_NE(mails[0].text.find("TOLVAN.NET"), std::string::npos) << mails[0].text;
+
+  EchoFromOtherNode(hub, "After We Asked");
+  ASSERT_EQ(hub.Toss().status, 0);
+  ASSERT_GE(hub.Deliver("00010064.flo", a.config.inbound), 1)
+      << tolvan::ReadFile(hub.dir.path() + "/crashmail.log");
+  EXPECT_EQ(a.Toss().stored, 1) << a.dir.Read("ftn.log");
+  ASSERT_EQ(a.Messages().size(), 1u);
+  EXPECT_EQ(a.Messages()[0].title, "After We Asked");
+}
+
+// Netmail between two boards with crashmail as the hub in the middle, there and back.
+TEST(FtnPeers, NetmailGoesThroughCrashmailAndTheAnswerComesBack) {
+  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (scripts/install-deps.sh)";
+  FtnBoard a(kLeaf, kHub), b({21, 1, 200, 0}, kHub);
+  b.config.uplinks[0].password = "Other";
+  a.dir.Write("user/user.lst", "Ann Author\r\n 1 \r\n");
+  b.dir.Write("user/user.lst", "Bob Reader\r\n 1 \r\n");
+  CrashmailHub hub;
+  tolvan::QueueNetmail(a.board->files(), {"Ann Author", "Bob Reader", {21, 1, 200, 0}, "",
+                                          "Via The Hub", "12-25-2026", "11:00:00",
+                                          "Hello Bob, through the hub."});
+  ScanResult sent = a.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/00000001.pkt");
+  ASSERT_EQ(hub.Toss().status, 0);
+  ASSERT_GE(hub.Deliver("000100c8.flo", b.config.inbound), 1)
+      << tolvan::ReadFile(hub.dir.path() + "/crashmail.log");
+  b.Toss();
+  auto bobs = tolvan::ParseMailbox(b.dir.Read("user/1.eml")).mails;
+  ASSERT_EQ(bobs.size(), 1u) << b.dir.Read("ftn.log");
+  EXPECT_EQ(bobs[0].from, "Ann Author");
+  EXPECT_EQ(bobs[0].title, "Via The Hub");
+  EXPECT_NE(bobs[0].text.find("Hello Bob, through the hub."), std::string::npos);
+  auto origin = tolvan::ParseNetmailNote(bobs[0].fromNote);
+  ASSERT_TRUE(origin) << bobs[0].fromNote;
+  EXPECT_EQ(origin->address, kLeaf);
+
+  tolvan::QueueNetmail(b.board->files(), {"Bob Reader", "Ann Author", origin->address,
+                                          origin->msgid, "Re Via The Hub", "12-25-2026",
+                                          "12:00:00", "Got it, Ann."});
+  sent = b.Scan();
+  ASSERT_EQ(sent.packets.size(), 1u);
+  std::filesystem::copy_file(sent.packets[0], hub.dir.path() + "/in/00000002.pkt");
+  ASSERT_EQ(hub.Toss().status, 0);
+  ASSERT_GE(hub.Deliver("00010064.flo", a.config.inbound), 1);
+  a.Toss();
+  auto anns = tolvan::ParseMailbox(a.dir.Read("user/1.eml")).mails;
+  ASSERT_EQ(anns.size(), 1u) << a.dir.Read("ftn.log");
+  EXPECT_EQ(anns[0].from, "Bob Reader");
+  EXPECT_EQ(anns[0].fromNote.substr(0, 15), "FTN 21:1/200 21");
+  EXPECT_NE(anns[0].text.find("Got it, Ann."), std::string::npos);
 }
 
 }  // namespace

@@ -237,12 +237,34 @@ TEST(FtnConfig, ReadsKeysAndAreasAndNamesTheFaultyLine) {
       "# comment\naddress = 21:1/100.2\nuplink=21:1/1 # hub\npassword = pw\r\n"
       "inbound = /in\noutbound = /out\narea tolvan.net 2\narea OTHER 3\n");
   ASSERT_TRUE(good.config) << good.error;
-  EXPECT_EQ(good.config->address, (Address{21, 1, 100, 2}));
-  EXPECT_EQ(good.config->uplink, (Address{21, 1, 1, 0}));
-  EXPECT_EQ(good.config->password, "pw");
+  EXPECT_EQ(good.config->Main(), (Address{21, 1, 100, 2}));
+  ASSERT_EQ(good.config->uplinks.size(), 1u);
+  EXPECT_EQ(good.config->uplinks[0].address, (Address{21, 1, 1, 0}));
+  EXPECT_EQ(good.config->uplinks[0].password, "pw");
   ASSERT_NE(good.config->AreaByTag("TOLVAN.NET"), nullptr);
   EXPECT_EQ(good.config->AreaByTag("TOLVAN.NET")->baseNumber, 2);
   EXPECT_EQ(good.config->AreaByTag("OTHER")->baseNumber, 3);
+
+  // Several uplinks, each with its lines, and an address of ours in each zone.
+  auto blocks = ParseFtnConfig(
+      "address = 21:1/100\naddress = 22:9/100\ninbound = i\noutbound = o\n"
+      "uplink 21:1/1\n  password = one\n  areafixPassword = fix\n  area A 2\n"
+      "uplink 22:9/1\n  password = two\n  area B 3\n  area C 4\n");
+  ASSERT_TRUE(blocks.config) << blocks.error;
+  const FtnConfig& c = *blocks.config;
+  ASSERT_EQ(c.uplinks.size(), 2u);
+  EXPECT_EQ(c.uplinks[0].areafixPassword, "fix");
+  EXPECT_EQ(c.uplinks[1].password, "two");
+  const Uplink* carrier = nullptr;
+  ASSERT_NE(c.AreaByTag("C", &carrier), nullptr);
+  EXPECT_EQ(carrier, &c.uplinks[1]);
+  EXPECT_EQ(c.AkaFor(22), (Address{22, 9, 100, 0}));
+  EXPECT_EQ(c.AkaFor(5), (Address{21, 1, 100, 0}));
+  EXPECT_EQ(&c.RouteFor(22), &c.uplinks[1]);
+  EXPECT_EQ(&c.RouteFor(2), &c.uplinks[0]);
+  EXPECT_TRUE(c.IsOurs({0, 1, 100, 0})) << "zone 0 is any of ours";
+  EXPECT_FALSE(c.IsOurs({21, 1, 100, 3}));
+  EXPECT_EQ(c.UplinkAt({0, 9, 1, 0}), &c.uplinks[1]);
 
   const std::string rest = "uplink = 21:1/1\ninbound = i\noutbound = o\n";
   struct Case {
@@ -256,6 +278,11 @@ TEST(FtnConfig, ReadsKeysAndAreasAndNamesTheFaultyLine) {
       {"address = 21:1/100\n" + rest + "colour = red\n", "line 5: unknown key colour"},
       {"address = 21:1/100\npassword = 123456789\n", "line 2: the password is at most 8"},
       {rest, "no address is set"},
+      {"address = 21:1/100\naddress = 21:2/3\n" + rest, "line 2: a second address in zone 21"},
+      {"address = 21:1/100\ninbound = i\noutbound = o\narea A 1\n",
+       "password and area lines before the first uplink"},
+      {"address = 21:1/100\n" + rest + "uplink 21:1/2\narea A 1\nuplink 21:1/3\narea A 2\n",
+       "line 8: area A is named twice"},
       {"#address = 21:1/100\n", "no address is set"},
   };
   for (const Case& c : cases) {

@@ -151,6 +151,19 @@ TEST_F(OfflineBoard, RepliesArePostedAsTheCallerOnceAndRefusedWhereTheyMayNotGo)
   // The base with the origin line gets it, readable in the next packet.
   std::string net = t.dir.Read("msgs/net.dat");
   EXPECT_NE(net.find("Body of Fresh\r\n|1*Origin*"), std::string::npos);
+
+  // Jane's next packet leaves her own replies out (and her place moves past them); Bob's
+  // holds them.
+  NewMail janes = Collect();
+  EXPECT_EQ(Titles(janes), (std::vector<std::string>{"1:Msg 1", "1:Msg 2", "1:Msg 3"}));
+  EXPECT_EQ(janes.advanced.marks[1].number, 4);
+  EXPECT_EQ(janes.advanced.marks[2].number, 1);
+  EXPECT_TRUE(janes.advanced.own.empty()) << "the notes go once they served";
+  SaveState(t.node, 1, janes.advanced);
+  t.node.user.userName = "Bob Smith";
+  NewMail bobs = CollectNewMail(t.node, 2, LoadState(t.node, 2), 500);
+  EXPECT_EQ(Titles(bobs), (std::vector<std::string>{"0:Private", "0:Private In Base", "1:Msg 1",
+                                                    "1:Msg 2", "1:Msg 3", "1:Public", "2:Fresh"}));
 }
 
 // The sysop's optional screens go into the packet under the names CONTROL.DAT gives them.

@@ -1,7 +1,7 @@
 #include "ftn/checksum.h"
 
 #include <array>
-#include <cstdio>
+#include <bit>
 #include <cstring>
 
 namespace ftn {
@@ -33,8 +33,10 @@ uint32_t RecordHash(std::string_view bytes, uint64_t seed) {
   uint64_t h = seed ^ (bytes.size() * kMix);
   size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[i + k]);
+    // The eight bytes as a little-endian number, on any machine.
+    uint64_t v;
+    std::memcpy(&v, bytes.data() + i, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     h = (h ^ v) * kMix;
     h ^= h >> 29;
   }
@@ -46,9 +48,14 @@ uint32_t RecordHash(std::string_view bytes, uint64_t seed) {
   return static_cast<uint32_t>(h);
 }
 
+void AppendHex8(std::string& out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
 std::string Hex8(uint32_t value) {
-  char out[9];
-  std::snprintf(out, sizeof out, "%08x", value);
+  std::string out;
+  AppendHex8(out, value);
   return out;
 }
 

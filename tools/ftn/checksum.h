@@ -12,5 +12,6 @@ uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
 uint32_t RecordHash(std::string_view bytes, uint64_t seed = 0);
 // Eight lower-case hex digits.
 std::string Hex8(uint32_t value);
+void AppendHex8(std::string& out, uint32_t value);
 
 }  // namespace ftn

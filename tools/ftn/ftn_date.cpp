@@ -1,5 +1,6 @@
 #include "ftn/ftn_date.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -48,9 +49,18 @@ std::string FormatFtnDate(std::string_view date, std::string_view time) {
   int day = date.size() >= 10 ? Digits(date.substr(3, 2), 1) : 1;
   int year = date.size() >= 10 ? Digits(date.substr(6, 4), 2000) : 2000;
   if (month < 1 || month > 12) month = 1;
-  char out[32];
-  std::snprintf(out, sizeof out, "%02d %s %02d  %.8s", day % 100, kMonths[month - 1], year % 100,
-                std::string(time).c_str());
+  auto two = [](std::string& out, int v) {
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+  };
+  std::string out;
+  two(out, day % 100);
+  out.append(" ").append(kMonths[month - 1]).append(" ");
+  two(out, year % 100);
+  out.append("  ");
+  // The time up to its first NUL, at most 8 characters.
+  time = time.substr(0, std::min(time.find('\0'), size_t{8}));
+  out.append(time);
   return out;
 }
 

@@ -1,18 +1,23 @@
-// tolvan-ftn: echomail between the board's networked bases and binkd. `scan` sends what the
-// callers posted since the last scan to the uplink; `toss` stores what binkd received. Run it
-// in the board's home directory, as the nodes run.
+// tolvan-ftn: echomail and netmail between the board and binkd. `setup` writes ftn.cnf and
+// binkd.conf; `scan` sends what the callers posted and wrote since the last scan to the
+// uplinks; `toss` stores what binkd received; `areafix` asks an uplink for areas. Run it in
+// the board's home directory, as the nodes run.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "ftn/areafix.h"
 #include "ftn/board.h"
 #include "ftn/dupe_file.h"
 #include "ftn/ftn_config.h"
 #include "ftn/ftn_log.h"
 #include "ftn/outbound.h"
 #include "ftn/scan.h"
+#include "ftn/setup.h"
 #include "ftn/toss.h"
 #include "os/files.h"
 #include "os/private_files.h"
@@ -20,40 +25,84 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tolvan-ftn scan|toss|poll\n"
+    "usage: tolvan-ftn setup [--address A] [--uplink A] [--host HOST[:PORT]] [--password P]\n"
+    "                        [--area TAG:BASE]... [--listen ADDRESS:PORT]\n"
+    "       tolvan-ftn scan|toss|poll\n"
+    "       tolvan-ftn areafix [--uplink A] +TAG|-TAG|%LIST|%QUERY...\n"
     "  Run in the board's home directory; reads ftn.cnf there.\n"
-    "  scan  sends the messages posted in the networked bases since the last scan to the\n"
-    "        uplink, through binkd's outbound\n"
-    "  toss  stores the packets and bundles in binkd's inbound in the bases and mailboxes\n"
-    "  poll  asks binkd to call the uplink at its next rescan, mail waiting or not\n";
+    "  setup    writes ftn.cnf and binkd.conf for a board with one uplink, asking for what\n"
+    "           the options leave out, and prints what to start\n"
+    "  scan     sends the messages posted in the networked bases since the last scan and the\n"
+    "           netmail written since to the uplinks, through binkd's outbound\n"
+    "  toss     stores the packets and bundles in binkd's inbound in the bases and mailboxes\n"
+    "  poll     asks binkd to call the uplinks at its next rescan, mail waiting or not\n"
+    "  areafix  queues a request to the uplink's AreaFix (the first uplink unless --uplink);\n"
+    "           the next scan sends it, and the answer comes to the sysop's mailbox\n";
 
 std::string Anchored(const std::string& home, const std::string& path) {
   return path.starts_with("/") ? path : home + "/" + path;
+}
+
+bool IsCommand(const std::string& c) {
+  return c == "scan" || c == "toss" || c == "poll" || c == "setup" || c == "areafix";
+}
+
+int Areafix(ftn::Board& board, const ftn::FtnConfig& config, ftn::FtnLog& log,
+            std::vector<std::string> args) {
+  const tolvan::Uplink* uplink = &config.uplinks.front();
+  if (args.size() >= 2 && args[0] == "--uplink") {
+    auto address = ftn::ParseAddress(args[1]);
+    uplink = address ? config.UplinkAt(*address) : nullptr;
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (std::string why = ftn::AreafixRefusal(uplink, args); !why.empty()) {
+    std::fprintf(stderr, "tolvan-ftn areafix: %s\n", why.c_str());
+    return 1;
+  }
+  ftn::QueueAreafix(board, *uplink, args);
+  std::string request;
+  for (const std::string& a : args) request += " " + a;
+  log.Write("areafix", "request to " + std::string(ftn::kAreafixName) + " at " +
+                           ftn::FormatAddress(uplink->address) + ":" + request +
+                           "; the next scan sends it");
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   tolvan::KeepNewFilesPrivate();
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (args.size() == 1 && args[0] == "--version") {
     std::puts("tolvan-ftn 1.3");
     return 0;
   }
-  if (argc != 2 || (std::strcmp(argv[1], "scan") != 0 && std::strcmp(argv[1], "toss") != 0 &&
-                    std::strcmp(argv[1], "poll") != 0)) {
+  if (args.empty() || !IsCommand(args[0]) ||
+      (args.size() > 1 && args[0] != "setup" && args[0] != "areafix")) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string command = argv[1];
+  const std::string command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
   try {
     const std::string home = std::filesystem::current_path().string();
+    if (command == "setup") {
+      ftn::SetupAnswers answers;
+      std::string error;
+      if (!ftn::ParseSetupOptions(rest, answers, error)) {
+        std::fprintf(stderr, "tolvan-ftn setup: %s\n", error.c_str());
+        return 2;
+      }
+      return ftn::RunSetup(home, answers, std::cin, std::cout, std::cerr);
+    }
     std::optional<std::string> text = tolvan::TryReadFile(home + "/ftn.cnf");
     if (!text) {
-      std::fprintf(stderr, "tolvan-ftn: no ftn.cnf in %s\n", home.c_str());
+      std::fprintf(stderr, "tolvan-ftn: no ftn.cnf in %s (tolvan-ftn setup writes one)\n",
+                   home.c_str());
       return 1;
     }
     ftn::ConfigResult parsed = ftn::ParseFtnConfig(*text);
@@ -70,17 +119,21 @@ int main(int argc, char** argv) {
     // send one message twice.
     tolvan::FileLock running(board.HomePath("\\ftn\\run"));
     ftn::FtnLog log(board.HomePath("\\ftn.log"), board.clock());
-    ftn::DupeFile dupes(board.HomePath("\\ftn\\dupes.dat"));
+    if (command == "areafix") return Areafix(board, config, log, rest);
     if (command == "poll") {
-      ftn::RequestPoll(ftn::FloPath(config.outbound, config.address.zone, config.uplink));
-      log.Write("poll", "binkd calls " + ftn::FormatAddress(config.uplink) + " at its next rescan");
+      for (const ftn::Uplink& u : config.uplinks) {
+        ftn::RequestPoll(ftn::FloPath(config.outbound, config.Main().zone, u.address));
+        log.Write("poll", "binkd calls " + ftn::FormatAddress(u.address) + " at its next rescan");
+      }
       return 0;
     }
     if (command == "scan") {
-      ftn::ScanResult r = ftn::Scan(board, config, dupes, log);
-      if (r.sent == 0) log.Write("scan", "nothing new to send");
+      ftn::ScanResult r = ftn::Scan(board, config, log);
+      log.Write("scan", r.sent ? "done: " + std::to_string(r.sent) + " sent"
+                               : std::string("nothing new to send"));
       return 0;
     }
+    ftn::DupeFile dupes(board.HomePath("\\ftn\\dupes.dat"));
     ftn::TossResult r = ftn::Toss(board, config, dupes, log);
     log.Write("toss", "done: " + std::to_string(r.stored) + " stored, " + std::to_string(r.dupes) +
                           " dupes, " + std::to_string(r.badMail) + " bad mail, " +

@@ -1,9 +1,13 @@
 #include "ftn/message_text.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "data/message_record.h"
 #include "ftn/outgoing_lines.h"
+#include "os/files.h"
 #include "text/caller_text.h"
 #include "text/cp437.h"
 #include "text/utf8_text.h"
@@ -14,7 +18,31 @@ namespace {
 
 constexpr size_t kOriginLineMax = 79;
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// The bytes a stored text cannot pass on as they are: control bytes and '|'.
+constexpr std::array<bool, 256> MakeSpecial() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c == 0x7F || c == '|';
+  return t;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecial();
+
+// Eight bytes at a time: whether any of them is special (below 0x20, 0x7F or '|').
+bool AnySpecial(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto zeroByte = [&](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  return ((w - kOnes * 0x20) & ~w & kHigh) || zeroByte(w ^ (kOnes * 0x7F)) ||
+         zeroByte(w ^ (kOnes * '|'));
+}
+
+// Where the run of ordinary bytes from `i` ends.
+size_t OrdinaryRun(std::string_view s, size_t i) {
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (AnySpecial(w)) break;
+  }
+  while (i < s.size() && !kSpecial[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
+}
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -58,10 +86,18 @@ std::string SeenBy(const Address& a, const Address& b) {
   return line + std::to_string(second.node);
 }
 
-// PlainNetworkText, appended to `out`.
+}  // namespace
+
 void AppendPlainNetworkText(std::string& out, std::string_view stored) {
   const size_t start = out.size();
   for (size_t i = 0; i < stored.size(); ++i) {
+    // Runs of ordinary letters go over in one append.
+    size_t run = OrdinaryRun(stored, i);
+    if (run > i) {
+      out.append(stored.data() + i, run - i);
+      i = run;
+      if (i == stored.size()) break;
+    }
     unsigned char c = stored[i];
     if (c == '|') {
       ++i;  // the code letter goes with it
@@ -72,15 +108,11 @@ void AppendPlainNetworkText(std::string& out, std::string_view stored) {
       out += '\r';
     } else if (c == '\0') {
       out += ' ';
-    } else if (!IsControl(c)) {
-      out += static_cast<char>(c);
     }
   }
   while (out.size() > start && out.back() == '\r') out.pop_back();
   if (out.size() > start) out += '\r';
 }
-
-}  // namespace
 
 std::string PlainNetworkText(std::string_view stored) {
   std::string out;
@@ -100,22 +132,50 @@ EchoFrame MakeEchoFrame(std::string_view tzutc, std::string_view originText, con
   if (!origin.empty()) origin.pop_back();
   const size_t room = kOriginLineMax - std::string(" * Origin: ").size() - address.size();
   if (origin.size() > room) origin.resize(room);
-  frame.tail = std::string("--- ") + kProgramId + "\r * Origin: " + origin + address + "\r" +
-               SeenBy(ours, uplink) + "\r" + k + "PATH: " + std::to_string(ours.net) + "/" +
-               std::to_string(ours.node) + "\r";
+  frame.tail = std::string("--- ") + kProgramId + "\r * Origin: " + origin + address + "\r";
+  if (ours.point) {
+    frame.tail += SeenBy(uplink, uplink) + "\r";
+  } else {
+    frame.tail += SeenBy(ours, uplink) + "\r" + k + "PATH: " + std::to_string(ours.net) + "/" +
+                  std::to_string(ours.node) + "\r";
+  }
   return frame;
+}
+
+void AppendEchoBody(std::string& out, std::string_view area, std::string_view msgid,
+                    std::string_view reply, std::string_view storedText, const EchoFrame& frame) {
+  out.append("AREA:").append(area).append("\r");
+  out.append(1, kKludge).append("MSGID: ").append(msgid).append("\r");
+  if (!reply.empty()) out.append(1, kKludge).append("REPLY: ").append(reply).append("\r");
+  out += frame.kludges;
+  const size_t text = out.size();
+  AppendPlainNetworkText(out, storedText);
+  NeutraliseControlLines(out, text);
+  out += frame.tail;
 }
 
 std::string BuildEchoBody(std::string_view area, std::string_view msgid, std::string_view reply,
                           std::string_view storedText, const EchoFrame& frame) {
   std::string body;
   body.reserve(storedText.size() + frame.kludges.size() + frame.tail.size() + 96);
-  body.append("AREA:").append(area).append("\r");
-  body.append(1, kKludge).append("MSGID: ").append(msgid).append("\r");
-  if (!reply.empty()) body.append(1, kKludge).append("REPLY: ").append(reply).append("\r");
+  AppendEchoBody(body, area, msgid, reply, storedText, frame);
+  return body;
+}
+
+std::string BuildNetmailBody(const Address& from, const Address& to, std::string_view msgid,
+                             std::string_view reply, std::string_view storedText,
+                             const EchoFrame& frame) {
+  const std::string k(1, kKludge);
+  auto node = [](const Address& a) { return FormatAddress({a.zone, a.net, a.node, 0}); };
+  std::string body = k + "INTL " + node(to) + " " + node(from) + "\r";
+  if (from.point) body += k + "FMPT " + std::to_string(from.point) + "\r";
+  if (to.point) body += k + "TOPT " + std::to_string(to.point) + "\r";
+  body += k + "MSGID: " + std::string(msgid) + "\r";
+  if (!reply.empty()) body += k + "REPLY: " + std::string(reply) + "\r";
   body += frame.kludges;
-  body += NeutraliseControlLines(PlainNetworkText(storedText));
-  body += frame.tail;
+  const size_t text = body.size();
+  AppendPlainNetworkText(body, storedText);
+  NeutraliseControlLines(body, text);
   return body;
 }
 
@@ -139,6 +199,8 @@ IncomingBody SplitBody(std::string_view body) {
       if (k.starts_with("MSGID:")) in.msgid = Rest(k, 6);
       else if (k.starts_with("REPLY:")) in.reply = Rest(k, 6);
       else if (k.starts_with("INTL ")) in.intl = Rest(k, 5);
+      else if (k.starts_with("FMPT ")) in.fmpt = tolvan::ParseWholeNumber(Rest(k, 5));
+      else if (k.starts_with("TOPT ")) in.topt = tolvan::ParseWholeNumber(Rest(k, 5));
       else if (k.starts_with("CHRS:")) {
         std::string_view v = Rest(k, 5);
         in.chrs = Upper(v.substr(0, v.find(' ')));

@@ -16,18 +16,13 @@ bool LooksLikeControlLine(std::string_view line) {
 
 }  // namespace
 
-std::string NeutraliseControlLines(std::string_view plain) {
-  std::string out;
-  out.reserve(plain.size() + 16);
-  while (!plain.empty()) {
-    size_t end = plain.find('\r');
-    size_t take = end == std::string_view::npos ? plain.size() : end + 1;
-    std::string_view line = plain.substr(0, take);
-    if (LooksLikeControlLine(line)) out += ' ';
-    out.append(line);
-    plain.remove_prefix(take);
+void NeutraliseControlLines(std::string& text, size_t from) {
+  for (size_t line = from; line < text.size();) {
+    if (LooksLikeControlLine(std::string_view(text).substr(line))) text.insert(line, 1, ' ');
+    const size_t end = text.find('\r', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
   }
-  return out;
 }
 
 }  // namespace ftn

@@ -7,8 +7,8 @@
 
 namespace ftn {
 
-// `plain` is network text: CR-ended lines. Each line that starts like a control line gets a
-// blank in front.
-std::string NeutraliseControlLines(std::string_view plain);
+// `text` holds network text (CR-ended lines) from `from` on: each of those lines that starts
+// like a control line gets a blank in front.
+void NeutraliseControlLines(std::string& text, size_t from);
 
 }  // namespace ftn

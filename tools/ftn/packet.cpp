@@ -69,10 +69,7 @@ const char* PacketErrorText(PacketError error) {
   return "damaged";
 }
 
-std::string WritePacket(const Packet& packet) {
-  const PacketHeader& h = packet.header;
-  std::string out;
-  out.reserve(kHeaderBytes + packet.messages.size() * 512);
+void AppendPacketHeader(std::string& out, const PacketHeader& h) {
   // A point sends with net -1 in the old place and its real net as the auxiliary net.
   const int origNetOld = h.from.point ? 0xFFFF : h.from.net;
   Put16(out, h.from.node);
@@ -104,21 +101,33 @@ std::string WritePacket(const Packet& packet) {
   Put16(out, h.from.point);
   Put16(out, h.to.point);
   out.append(4, '\0');  // product data
+}
+
+void AppendMessageHead(std::string& out, const PackedMessage& m) {
+  Put16(out, kMessageType);
+  Put16(out, m.origNode);
+  Put16(out, m.destNode);
+  Put16(out, m.origNet);
+  Put16(out, m.destNet);
+  Put16(out, m.attribute);
+  Put16(out, m.cost);
+  PutField(out, m.dateTime, kDateTimeMax);
+  PutField(out, m.to, kNameMax);
+  PutField(out, m.from, kNameMax);
+  PutField(out, m.subject, kSubjectMax);
+}
+
+void EndPacket(std::string& out) { Put16(out, 0); }
+
+std::string WritePacket(const Packet& packet) {
+  std::string out;
+  out.reserve(kHeaderBytes + packet.messages.size() * 512);
+  AppendPacketHeader(out, packet.header);
   for (const PackedMessage& m : packet.messages) {
-    Put16(out, kMessageType);
-    Put16(out, m.origNode);
-    Put16(out, m.destNode);
-    Put16(out, m.origNet);
-    Put16(out, m.destNet);
-    Put16(out, m.attribute);
-    Put16(out, m.cost);
-    PutField(out, m.dateTime, kDateTimeMax);
-    PutField(out, m.to, kNameMax);
-    PutField(out, m.from, kNameMax);
-    PutField(out, m.subject, kSubjectMax);
+    AppendMessageHead(out, m);
     PutField(out, m.text, std::string::npos - 1);
   }
-  Put16(out, 0);
+  EndPacket(out);
   return out;
 }
 

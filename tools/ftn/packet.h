@@ -50,6 +50,17 @@ struct Packet {
 // texts are dropped, since a NUL ends a field.
 std::string WritePacket(const Packet& packet);
 
+// The same in pieces, for a packet written as it is made: the header, then each message's
+// fixed part and header fields (its `text` left out), the body (which must hold no NUL) and
+// EndMessage, and EndPacket last.
+void AppendPacketHeader(std::string& out, const PacketHeader& header);
+void AppendMessageHead(std::string& out, const PackedMessage& m);
+inline void EndMessage(std::string& out) { out += '\0'; }
+void EndPacket(std::string& out);
+
+// The attribute bits a scan sets.
+inline constexpr int kAttributePrivate = 0x0001;
+
 enum class PacketError { None, TooShort, NotType2, CutShort, Damaged };
 const char* PacketErrorText(PacketError error);
 

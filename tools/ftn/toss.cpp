@@ -7,6 +7,7 @@
 #include "data/base_files.h"
 #include "data/base_list.h"
 #include "data/mailbox.h"
+#include "data/netmail_queue.h"
 #include "data/post_message.h"
 #include "data/user_files.h"
 #include "ftn/checksum.h"
@@ -103,25 +104,40 @@ std::string WordCaps(const std::string& name) {
   return out;
 }
 
+// The sender's point and the addressee's, as a kludge writes them; 0 for none or nonsense.
+int PointOf(int kludge) { return kludge > 0 && kludge <= 65535 ? kludge : 0; }
+
+// The zone of an INTL half ("21:1/100"), or `fallback` without one.
+int IntlZone(std::string_view half, int fallback) {
+  auto a = ParseAddress(half);
+  return a && a->zone ? a->zone : fallback;
+}
+
 class Storer {
  public:
-  Storer(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& log, TossResult& result)
-      : board_(board), config_(config), dupes_(dupes), log_(log), result_(result) {}
+  Storer(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& log, TossResult& result,
+         const PacketHeader& header, const Address& at, const tolvan::Uplink& from)
+      : board_(board), config_(config), dupes_(dupes), log_(log), result_(result), header_(header),
+        at_(at), from_(from) {}
 
   void Echo(const PackedMessage& m, const IncomingBody& body) {
-    const AreaLink* area = config_.AreaByTag(body.area);
+    const tolvan::Uplink* carrier = nullptr;
+    const AreaLink* area = config_.AreaByTag(body.area, &carrier);
     const tolvan::MessageBase* base = area ? Base(*area) : nullptr;
-    if (!base) {
+    if (!base || carrier != &from_) {
       LogBadMail(board_, log_,
-                 area ? "area " + body.area + " has no base " + std::to_string(area->baseNumber) +
-                            " in bases.dat"
-                      : "unknown area " + body.area,
+                 !area      ? "unknown area " + body.area
+                 : !base    ? "area " + body.area + " has no base " +
+                               std::to_string(area->baseNumber) + " in bases.dat"
+                            : "area " + body.area + " comes from " +
+                                  FormatAddress(carrier->address) + ", not " +
+                                  FormatAddress(from_.address),
                  m);
       ++result_.badMail;
       return;
     }
     const std::string key = DupeKey(body.area, body, m);
-    if (dupes_.Seen(key)) {
+    if (dupes_.Seen(key) || OurOwn(body.msgid)) {
       ++result_.dupes;
       return;
     }
@@ -143,12 +159,21 @@ class Storer {
   }
 
   void Netmail(const PackedMessage& m, const IncomingBody& body) {
-    // INTL names the zones: "INTL <to> <from>".
-    auto intlTo = ParseAddress(body.intl.substr(0, body.intl.find(' ')));
-    if (m.destNet != config_.address.net || m.destNode != config_.address.node ||
-        (intlTo && intlTo->zone != config_.address.zone)) {
-      LogBadMail(board_, log_, "netmail for " + std::to_string(m.destNet) + "/" +
-                                   std::to_string(m.destNode) + ", not this board",
+    // INTL names the zones: "INTL <to> <from>"; without it both are the packet's.
+    const size_t blank = body.intl.find(' ');
+    const std::string_view intl = body.intl;
+    const Address to{IntlZone(intl.substr(0, blank), at_.zone), m.destNet, m.destNode,
+                     PointOf(body.topt)};
+    const int packetZone = header_.from.zone ? header_.from.zone : at_.zone;
+    const Address sender{
+        IntlZone(blank == std::string::npos ? "" : intl.substr(blank + 1), packetZone), m.origNet,
+        m.origNode, PointOf(body.fmpt)};
+    if (!config_.IsOurs(to)) {
+      const bool ourPoint = config_.IsOurs({to.zone, to.net, to.node, 0});
+      LogBadMail(board_, log_,
+                 "netmail for " + FormatAddress(to) +
+                     (ourPoint ? ", a point behind this board (points are not served)"
+                               : ", not this board (transit netmail is not passed on)"),
                  m);
       ++result_.badMail;
       return;
@@ -158,18 +183,19 @@ class Storer {
       ++result_.dupes;
       return;
     }
-    std::string to = BoardField(m.to, body.chrs, kNameMax);
+    std::string name = BoardField(m.to, body.chrs, kNameMax);
     // Names are listed as callers type them at log-on, first letters capitalised.
-    auto user = tolvan::FindListedUser(board_.files(), to);
-    if (!user) user = tolvan::FindListedUser(board_.files(), WordCaps(to));
+    auto user = tolvan::FindListedUser(board_.files(), name);
+    if (!user) user = tolvan::FindListedUser(board_.files(), WordCaps(name));
     if (!user) {
-      LogBadMail(board_, log_, "netmail for " + to + ", who is no user here", m);
+      LogBadMail(board_, log_, "netmail for " + name + ", who is no user here", m);
       ++result_.badMail;
       return;
     }
     tolvan::MailRecord mail;
-    mail.from = BoardField(m.from, body.chrs, kStoredNameMax);
-    mail.fromNote = "FTN " + std::to_string(m.origNet) + "/" + std::to_string(m.origNode);
+    // The whole name: a reply goes back to it.
+    mail.from = BoardField(m.from, body.chrs, kNameMax);
+    mail.fromNote = tolvan::NetmailNote(sender, BoardField(body.msgid, "", 72));
     mail.title = BoardField(m.subject, body.chrs, kStoredTitleMax);
     mail.date = BoardDate(board_.clock(), m, mail.time);
     mail.text = BoardText(body.text, body.chrs);
@@ -194,26 +220,44 @@ class Storer {
     return &bases_.emplace(area.baseNumber, *base).first->second;
   }
 
+  // A message of our own coming back: its MSGID starts with one of our addresses.
+  bool OurOwn(std::string_view msgid) const {
+    size_t blank = msgid.find(' ');
+    auto a = ParseAddress(msgid.substr(0, blank));
+    return blank != std::string_view::npos && a && config_.IsOurs(*a);
+  }
+
   Board& board_;
   const FtnConfig& config_;
   DupeFile& dupes_;
   FtnLog& log_;
   TossResult& result_;
+  const PacketHeader& header_;
+  const Address at_;
+  const tolvan::Uplink& from_;
   std::map<int, tolvan::MessageBase> bases_;
   int64_t raised_ = 0;
 };
 
-// Why a packet is refused as a whole; empty when it passes.
+// Why a packet is refused as a whole; empty when it passes. Zone 0 in the header (as older
+// mailers write it) stands for ours.
 std::string Refusal(const FtnConfig& config, std::string_view bytes, Packet& packet) {
   PacketError error = ReadPacket(bytes, packet);
   if (error != PacketError::None) return PacketErrorText(error);
   const PacketHeader& h = packet.header;
-  if (!(h.to == config.address))
-    return "addressed to " + FormatAddress(h.to) + ", not " + FormatAddress(config.address);
-  if (!(h.from == config.uplink))
-    return "from " + FormatAddress(h.from) + ", not the uplink " + FormatAddress(config.uplink);
-  if (!SamePassword(h.password, config.password)) return "wrong password";
+  if (!config.IsOurs(h.to))
+    return "addressed to " + FormatAddress(h.to) + ", not " + FormatAddress(config.Main());
+  const tolvan::Uplink* uplink = config.UplinkAt(h.from);
+  if (!uplink) return "from " + FormatAddress(h.from) + ", not an uplink";
+  if (!SamePassword(h.password, uplink->password)) return "wrong password";
   return "";
+}
+
+// Which of our addresses the packet is for, its zone filled in when the header gave none.
+Address AddressedTo(const FtnConfig& config, const PacketHeader& h) {
+  for (const Address& ours : config.addresses)
+    if (SameNode(ours, h.to)) return ours;
+  return config.Main();
 }
 
 // An echomail bundle holds a few packets; many more make it no bundle.
@@ -257,7 +301,8 @@ bool TossPacket(Board& board, const FtnConfig& config, DupeFile& dupes, FtnLog& 
     return false;
   }
   const TossResult before = result;
-  Storer storer(board, config, dupes, log, result);
+  Storer storer(board, config, dupes, log, result, packet.header,
+                AddressedTo(config, packet.header), *config.UplinkAt(packet.header.from));
   try {
     const size_t maxText = board.files().settings.maxMessageBytes;
     for (const PackedMessage& m : packet.messages) {

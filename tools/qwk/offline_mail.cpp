@@ -139,12 +139,19 @@ NewMail CollectNewMail(Node& node, int userNumber, const OfflineState& state, in
     auto mark = state.marks.find(number);
     size_t first = FirstNew(messages, mark == state.marks.end() ? nullptr : &mark->second);
     for (size_t i = first; i < messages.size(); ++i) {
+      const BaseMark here{static_cast<int>(i + 1), messages[i].fingerprint};
+      // The caller's own replies are read already: the place moves past them, and their
+      // note goes, as it is needed no more.
+      if (result.advanced.own.erase(here.fingerprint)) {
+        result.advanced.marks[number] = here;
+        continue;
+      }
       if (result.messages.size() >= room) {
         result.more = true;
         break;
       }
-      result.messages.push_back(FromRecord(number, static_cast<int>(i + 1), messages[i].record));
-      result.advanced.marks[number] = BaseMark{static_cast<int>(i + 1), messages[i].fingerprint};
+      result.messages.push_back(FromRecord(number, here.number, messages[i].record));
+      result.advanced.marks[number] = here;
     }
   }
   return result;
@@ -203,6 +210,7 @@ TossReport TossReplies(Node& node, int userNumber, const ReplyFile& file) {
       refuse(reply, "it has no text");
       continue;
     }
+    std::string ownPrint;
     if (reply.conference == 0 || reply.isPrivate) {
       std::optional<FoundUser> to = FindListedUserAnyCase(node, reply.to);
       if (!to || to->number <= 0) {
@@ -228,13 +236,17 @@ TossReport TossReplies(Node& node, int userNumber, const ReplyFile& file) {
       header.time = node.clock.TimeText();
       std::string text = reply.text;
       if (IsOn(base->originLine)) text += OriginLine(node.identity());
-      StoreResult stored = PostMessage(node, *base, header, KeepRecordEndOut(text)).stored;
+      text = KeepRecordEndOut(text);
+      StoreResult stored = PostMessage(node, *base, header, text).stored;
       report.lines.push_back(Describe(reply) + " posted as #" + std::to_string(stored.number) +
                              " in " + WithoutColourCodes(base->baseName));
+      header.text = text + "\r\n";  // as the record reads back
+      ownPrint = MessageFingerprint(header);
     }
     ++report.posted;
     state = LoadState(node, userNumber);
     state.posted.push_back(reply.fingerprint);
+    if (!ownPrint.empty()) state.own.insert(ownPrint);
     SaveState(node, userNumber, state);
   }
   return report;

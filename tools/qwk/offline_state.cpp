@@ -36,6 +36,8 @@ void ApplyLine(OfflineState& state, const std::vector<std::string>& w) {
     state.mailSent.insert(w[1]);
   } else if (w[0] == "POSTED" && w.size() == 2) {
     state.posted.push_back(w[1]);
+  } else if (w[0] == "OWN" && w.size() == 2) {
+    state.own.insert(w[1]);
   }
 }
 
@@ -66,6 +68,7 @@ std::string FormatOfflineState(const OfflineState& state) {
   for (const std::string& mail : state.mailSent) out += "MAIL " + mail + "\r\n";
   size_t skip = state.posted.size() > kPostedKept ? state.posted.size() - kPostedKept : 0;
   for (size_t i = skip; i < state.posted.size(); ++i) out += "POSTED " + state.posted[i] + "\r\n";
+  for (const std::string& own : state.own) out += "OWN " + own + "\r\n";
   return out;
 }
 

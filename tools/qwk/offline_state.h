@@ -6,6 +6,7 @@
 //   BASE 3 17 <print>   base 3: last packed message number 17 and its fingerprint
 //   MAIL <print>        a mail already packed
 //   POSTED <print>      a reply already posted
+//   OWN <print>         a message the caller's reply became, left out of their packets
 // Message numbers shift when a base purges its oldest message, so the fingerprint of the
 // message (its header lines and text) is what marks the place; the number only speeds the
 // search.
@@ -28,6 +29,7 @@ struct OfflineState {
   std::map<int, BaseMark> marks;
   std::set<std::string> mailSent;
   std::vector<std::string> posted;  // oldest first
+  std::set<std::string> own;        // fingerprints of the stored messages, as the packer takes them
 };
 
 // The most posted-reply fingerprints kept.

@@ -1,8 +1,8 @@
-#include "ftn/address.h"
+#include "data/net_address.h"
 
 #include <charconv>
 
-namespace ftn {
+namespace tolvan {
 
 namespace {
 
@@ -21,8 +21,8 @@ bool TakeNumber(std::string_view& text, char stop, int& out) {
 
 }  // namespace
 
-std::optional<Address> ParseAddress(std::string_view text) {
-  Address a;
+std::optional<NetAddress> ParseAddress(std::string_view text) {
+  NetAddress a;
   if (!TakeNumber(text, ':', a.zone) || !TakeNumber(text, '/', a.net)) return std::nullopt;
   if (text.find('.') != std::string_view::npos) {
     if (!TakeNumber(text, '.', a.node) || !TakeNumber(text, 0, a.point)) return std::nullopt;
@@ -32,10 +32,15 @@ std::optional<Address> ParseAddress(std::string_view text) {
   return a;
 }
 
-std::string FormatAddress(const Address& a) {
+std::string FormatAddress(const NetAddress& a) {
   std::string s = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
   if (a.point) s += "." + std::to_string(a.point);
   return s;
 }
 
-}  // namespace ftn
+bool SameNode(const NetAddress& a, const NetAddress& b) {
+  return (a.zone == b.zone || a.zone == 0 || b.zone == 0) && a.net == b.net && a.node == b.node &&
+         a.point == b.point;
+}
+
+}  // namespace tolvan
