@@ -2,6 +2,7 @@
 
 #include "community/chat_room.h"
 #include "community/node_messages.h"
+#include "harness/key_script.h"
 #include "harness/test_node.h"
 #include "os/files.h"
 
@@ -39,6 +40,39 @@ TEST(NodeTalk, TheRoomGivesWholeLinesFromWhereTheCallerCameIn) {
   // Emptied by the sysop: reading starts again at the top.
   WriteFileAtomic(t.dir.path() + "/talk/room.txt", "new\r\n");
   EXPECT_EQ(RoomLinesFrom(t.node, offset), (std::vector<std::string>{"new"}));
+}
+
+// A line typed past the end of the screen goes to the room as far as its last space and the
+// word being typed starts the next line; a word as long as the line goes whole.
+std::string Words(int count) {
+  std::string words;
+  for (int i = 0; i < count; ++i) words += i ? " word" : "word";
+  return words;
+}
+
+TEST(NodeTalk, ALongRoomLineWrapsAtItsLastSpace) {
+  const struct {
+    const char* screen;
+    std::string typed;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"80", Words(15) + " end", {Words(14), "word end"}},
+      {"80", std::string(75, 'x'), {std::string(70, 'x'), "xxxxx"}},
+      {"80", Words(14) + " ", {Words(14) + " "}},  // exactly a line: no wrap yet
+      {"40", Words(15), {Words(7), Words(7), "word"}},
+  };
+  for (const auto& c : cases) {
+    TestNode t;
+    t.node.user.userName = "Ann";
+    t.node.user.screenSize = c.screen;
+    Script(t, {c.typed + "\r/q\r"});
+    ChatRoom(t.node);
+    int64_t offset = 0;
+    std::vector<std::string> said;
+    for (const std::string& line : RoomLinesFrom(t.node, offset))
+      if (line.rfind("|3Ann|7: ", 0) == 0) said.push_back(line.substr(9));
+    EXPECT_EQ(said, c.said) << c.screen << " " << c.typed;
+  }
 }
 
 }  // namespace
