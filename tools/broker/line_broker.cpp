@@ -22,6 +22,7 @@
 #include "lines/ssh_link.h"
 #include "lines/web_page.h"
 #include "os/failure.h"
+#include "os/log_stamp.h"
 #include "os/socket_util.h"
 
 namespace tolvan {
@@ -63,15 +64,6 @@ struct Pending {
   std::string out;
   long long deadline = 0;
 };
-
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &local);
-  return text;
-}
 
 class Broker {
  public:
@@ -153,7 +145,7 @@ class Broker {
   }
 
   void Log(const std::string& text) {
-    std::string line = Stamp() + " " + text + "\n";
+    std::string line = tolvan::LogStamp() + " " + text + "\n";
     if (logFd_ >= 0 && ::write(logFd_, line.data(), line.size()) < 0) {
       // the log is a courtesy; the calls go on without it
     }
