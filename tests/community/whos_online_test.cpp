@@ -71,13 +71,18 @@ TEST(WhosOnlineTest, FitsAFortyColumnScreen) {
   WhosOnline(t.node);
   const std::string sent = t.Sent();
   const std::string rule(36, '\xc4');
-  EXPECT_EQ(sent, "\f [Users Online]             [Baud]\r\n"
-                  "\xda" + rule + "\xbf\r\n" +
-                  Padded("\xb3 [1] Ann Caller", 29) + Padded("2400", 8) + "\xb3\r\n" +
-                  Padded("\xb3     Oslo, NO", 37) + "\xb3\r\n" +
-                  Padded("\xb3 [12] " + name, 29) + Padded("115200", 8) + "\xb3\r\n" +
-                  Padded("\xb3     " + city, 37) + "\xb3\r\n" +
-                  "\xc0" + rule + "\xd9\r\n");
+  const std::string rows[] = {
+      "\f [Users Online]             [Baud]",
+      "\xda" + rule + "\xbf",
+      Padded("\xb3 [1] Ann Caller", 29) + Padded("2400", 8) + "\xb3",
+      Padded("\xb3     Oslo, NO", 37) + "\xb3",
+      Padded("\xb3 [12] " + name, 29) + Padded("115200", 8) + "\xb3",
+      Padded("\xb3     " + city, 37) + "\xb3",
+      "\xc0" + rule + "\xd9",
+  };
+  std::string expected;
+  for (const std::string& row : rows) expected += row + "\r\n";
+  EXPECT_EQ(sent, expected);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ TEST(UserEditor, TheLevelTakesOnlyWholeNumbersFrom1To99) {
     std::string typed;
     std::string stored;
   } cases[] = {
-      {"AB", "99"},  {"0", "99"},   {"-1", "99"}, {"1.", "99"}, {" 5", "99"}, {"100", "99"},
-      {"9999", "99"}, {"1", "1"},   {"42", "42"}, {"", "99"},
+      {"AB", "99"},  {"0", "99"},    {"-1", "99"}, {"1.", "99"}, {" 5", "99"},
+      {"100", "99"}, {"9999", "99"}, {"1", "1"},   {"42", "42"}, {"", "99"},
   };
   for (const auto& c : cases) {
     SysopBench b;
@@ -41,7 +41,8 @@ TEST(UserEditor, TheLevelTakesOnlyWholeNumbersFrom1To99) {
     UserEditor(b.node);
     EXPECT_EQ(b.RecordLine(1, 14), c.stored) << c.typed;
     const bool refused = !c.typed.empty() && c.stored != c.typed;
-    EXPECT_EQ(Has(b.Sent(), "Bad Level! Levels Are Whole Numbers From 1 To 99."), refused) << c.typed;
+    EXPECT_EQ(Has(b.Sent(), "Bad Level! Levels Are Whole Numbers From 1 To 99."), refused)
+        << c.typed;
   }
 }
 

@@ -98,9 +98,9 @@ TEST_F(AdminTest, LevelsAndPasswordsAreCheckedBeforeAnythingIsWritten) {
   SetLevel(board, Args("level", {"jane doe", "80"}), out);
   EXPECT_EQ(tolvan::ReadUserRecord(board.Files(), 2)->securityLevel, "80");
   // Stamped as every log of the board's own: ISO 8601.
-  EXPECT_TRUE(std::regex_search(
-      dir.Read("admin.log"),
-      std::regex("(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d Level Of Jane Doe \\(#2\\) Set From 50 To 80\r\n")))
+  EXPECT_TRUE(std::regex_search(dir.Read("admin.log"),
+                                std::regex("(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d Level "
+                                           "Of Jane Doe \\(#2\\) Set From 50 To 80\r\n")))
       << dir.Read("admin.log");
 }
 
