@@ -1,4 +1,5 @@
 #include <cctype>
+#include <utility>
 
 #include "io/input.h"
 #include "io/key_poll.h"
@@ -52,20 +53,21 @@ void ReadKey(Node& node) {
 
 namespace {
 
-// Between `draw` and the end of the input, the messages of the other nodes may be shown.
+// Between `draw` and the end of the input, the messages of the other nodes may be shown. A
+// prompt inside a sysop tool gives the interrupted one back its own.
 template <typename Read>
 void AtPrompt(Node& node, const NodeAction& draw, Read read) {
   CallState& call = node.call;
   draw(node);
-  call.drawPrompt = draw;
-  call.atPrompt = true;
   struct PromptScope {
     ~PromptScope() {
       call.atPrompt = false;
-      call.drawPrompt = nullptr;
+      call.drawPrompt = std::move(before);
     }
     CallState& call;
-  } scope{call};
+    NodeAction before;
+  } scope{call, std::exchange(call.drawPrompt, draw)};
+  call.atPrompt = true;
   read(node);
 }
 
