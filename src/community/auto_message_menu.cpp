@@ -77,9 +77,7 @@ void AutoMessageMenu(Node& node) {
     node.call.activity = "Auto-Msg Menu";
     node.call.inAutoMsgMenu = true;
     LineEnd(node);
-    node.call.noLineEnd = true;
-    PrintCoded(node, "|7[|1Auto-Msg|7][|6R)ead W)rite Q)uit|7] |1");
-    ReadKey(node);
+    PromptKey(node, "|7[|1Auto-Msg|7][|6R)ead W)rite Q)uit|7] |1");
     node.call.noLineEnd = false;
     const std::string key = node.call.lastKey;
     if (key == "R" || key == "r") {

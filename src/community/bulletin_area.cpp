@@ -21,9 +21,7 @@ void ListScreen(Node& node) {
 char ReadPromptKey(Node& node) {
   node.call.inBulletins = true;
   LineEnd(node);
-  node.call.noLineEnd = true;
-  PrintCoded(node, "|7[|6Bulletin Area|7][|1Selection (A/D/Q/?/#)|7] |1");
-  ReadKey(node);
+  PromptKey(node, "|7[|6Bulletin Area|7][|1Selection (A/D/Q/?/#)|7] |1");
   node.call.noLineEnd = false;
   const std::string& key = node.call.lastKey;
   return key.size() == 1 ? key[0] : '\0';

@@ -1,6 +1,7 @@
 // Reading one bulletin: the keys are looked at before every byte, so that space stops it and
-// P pauses it at once; ANSI art in it reaches both screens.
+// P pauses it at once; ANSI art in it reaches both screens, up to its Ctrl-Z as a screen's.
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "data/bulletin_list.h"
@@ -40,7 +41,7 @@ void Send(Node& node, std::string& pending) {
 // True when the whole file went out. The keys are looked at before every byte; the bytes go
 // out a line (or a piece of a long line) at a time, since a write per byte would cost a
 // network packet per byte.
-bool SendBulletin(Node& node, const std::string& data) {
+bool SendBulletin(Node& node, std::string_view data) {
   const bool filter = node.call.userLoaded && !node.call.graphicsAllowed;
   node.localAnsi.SetTvx(node.call.ansi && node.call.tvx);
   std::string pending;
@@ -97,7 +98,7 @@ void ShowBulletin(Node& node, const std::string& selection) {
     node.call.statusBarSuspended = false;
     return;
   }
-  if (SendBulletin(node, data)) {
+  if (SendBulletin(node, ShownPart(data))) {
     node.WriteLog("[" + node.user.userName + "] Read Bulletin [" + selection + "]");
     node.WriteLog("[" + bulletin->description + "]");
   }

@@ -13,7 +13,9 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kLineLength = 70;
+// What the caller may type on one line after the prompt: 72 columns of 80, or 38 of 40.
+constexpr size_t kLineLength = 70;
+constexpr size_t kNarrowLineLength = 36;
 constexpr size_t kMostRead = 64 * 1024;  // room text taken in one look
 constexpr const char* kPrompt = "|2> |7";
 constexpr int kPromptWidth = 2;
@@ -46,25 +48,58 @@ void ShowNewLines(Room& room) {
   ShowPrompt(room);
 }
 
+size_t LineLength(const Node& node) {
+  return node.user.screenSize == "40" ? kNarrowLineLength : kLineLength;
+}
+
+void EraseTyped(Room& room) {
+  for (size_t i = 0; i < room.typed.size() + kPromptWidth; ++i) EraseBack(room.node);
+}
+
+// `text` goes to the room; the prompt starts again with `rest` typed.
+void Say(Room& room, std::string text, std::string rest) {
+  Node& node = room.node;
+  EraseTyped(room);
+  room.typed = std::move(rest);
+  if (!text.empty())
+    SayInRoom(node, "|3" + CleanCallerText(node.user.userName) + "|7: " + CleanCallerText(text));
+  ShowPrompt(room);
+}
+
+// A key typed past the end of the line: the line goes to the room up to its last space and
+// the word being typed begins the next one, as the line editor wraps. A word as long as the
+// line goes whole.
+void Wrap(Room& room, char c) {
+  const std::string typed = room.typed;
+  const size_t space = typed.rfind(' ');
+  if (c == ' ')
+    Say(room, typed, "");
+  else if (space == std::string::npos)
+    Say(room, typed, std::string(1, c));
+  else
+    Say(room, typed.substr(0, space), typed.substr(space + 1) + c);
+}
+
 // One key of the caller; false when the caller leaves the room.
 bool TakeKey(Room& room, const std::string& key) {
   Node& node = room.node;
   if (key.size() != 1) return true;
   const char c = key[0];
   if (c == keys::kEnter) {
-    for (size_t i = 0; i < room.typed.size() + kPromptWidth; ++i) EraseBack(node);
-    const std::string text = room.typed;
-    room.typed.clear();
-    if (text == "/q" || text == "/Q") return false;
-    if (!text.empty())
-      SayInRoom(node, "|3" + CleanCallerText(node.user.userName) + "|7: " + CleanCallerText(text));
-    ShowPrompt(room);
+    if (room.typed == "/q" || room.typed == "/Q") {
+      EraseTyped(room);
+      return false;
+    }
+    Say(room, room.typed, "");
   } else if (c == keys::kBackspace) {
     if (room.typed.empty()) return true;
     room.typed.pop_back();
     EraseBack(node);
-  } else if (static_cast<unsigned char>(c) >= 32 && c != 127 &&
-             static_cast<int>(room.typed.size()) < kLineLength) {
+  } else if (static_cast<unsigned char>(c) >= 32 && c != 127) {
+    if (room.typed.size() >= LineLength(node)) {
+      Wrap(room, c);
+      return true;
+    }
     room.typed += c;
     node.call.noLineEnd = true;
     PrintPlain(node, std::string(1, c));

@@ -2,6 +2,7 @@
 
 #include "text/caller_text.h"
 #include "community/whos_online.h"
+#include "data/user_files.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "node/node_files.h"
@@ -12,11 +13,11 @@ namespace tolvan {
 namespace {
 
 constexpr int kMessageLength = 70;
-// Between the addressee and the line shown: no caller text holds a control byte.
-constexpr char kSeparator = '\x01';
 
-std::string InboxPath(const Node& node, const std::string& nodeId) {
-  return TalkFolder(node) + "/node" + nodeId + ".msg";
+// The addressee's own inbox, so that a message waits for them, not for their node: one that
+// comes as they log off is there at their next call, on whichever node.
+std::string InboxPath(const Node& node, int userNumber) {
+  return TalkFolder(node) + "/user" + std::to_string(userNumber) + ".msg";
 }
 
 bool Digits(const std::string& text) {
@@ -46,18 +47,21 @@ std::string TalkFolder(const Node& node) {
   return node.HomePath("talk");
 }
 
-void SendNodeMessage(const Node& node, const std::string& toNode, const std::string& toName,
-                     const std::string& text) {
+bool SendNodeMessage(const Node& node, const std::string& toName, const std::string& text) {
+  const std::optional<FoundUser> to = FindListedUser(node, toName);
+  if (!to) return false;
   MakePrivateDirectory(TalkFolder(node));
   const std::string shown = "|6[Message From |3" + CleanCallerText(node.user.userName) +
                             "|6 On Node " + node.NodeId() + "]|7 " + CleanCallerText(text);
-  const std::string path = InboxPath(node, toNode);
+  const std::string path = InboxPath(node, to->number);
   FileLock lock(path);
-  AppendRecord(path, CleanCallerText(toName) + kSeparator + shown + "\r\n");
+  AppendRecord(path, shown + "\r\n");
+  return true;
 }
 
 std::vector<std::string> TakeNodeMessages(const Node& node) {
-  const std::string path = InboxPath(node, node.NodeId());
+  if (node.call.userNumber <= 0) return {};
+  const std::string path = InboxPath(node, node.call.userNumber);
   if (!FileExists(path)) return {};
   std::vector<std::string> records;
   {
@@ -66,14 +70,9 @@ std::vector<std::string> TakeNodeMessages(const Node& node) {
     if (reader) records = reader->RemainingLines();
     RemoveFile(path);
   }
-  std::vector<std::string> mine;
-  const std::string me = CleanCallerText(node.user.userName);
-  for (const std::string& record : records) {
-    const size_t separator = record.find(kSeparator);
-    if (separator == std::string::npos || record.substr(0, separator) != me) continue;
-    mine.push_back(CleanCallerText(record.substr(separator + 1)));
-  }
-  return mine;
+  std::vector<std::string> messages;
+  for (const std::string& record : records) messages.push_back(CleanCallerText(record));
+  return messages;
 }
 
 void ShowNodeMessages(Node& node) {
@@ -85,8 +84,7 @@ void ShowNodeMessages(Node& node) {
   call.noLineEnd = false;
   PrintPlain(node, "");
   for (const std::string& message : messages) PrintCoded(node, message);
-  call.noLineEnd = true;
-  PrintCoded(node, call.promptText);
+  if (call.drawPrompt) call.drawPrompt(node);
   call.atPrompt = true;
 }
 
@@ -114,7 +112,10 @@ void SendNodeMessageDialog(Node& node) {
     PrintCoded(node, "|4Nothing Sent.");
     return;
   }
-  SendNodeMessage(node, toNode, toName, call.lineBuffer);
+  if (!SendNodeMessage(node, toName, call.lineBuffer)) {
+    PrintCoded(node, "|4There Is No Other Caller On That Node.");
+    return;
+  }
   node.WriteLog("[" + node.user.userName + "] Sent A Message To Node " + toNode);
   PrintCoded(node, "|3Message Sent To Node " + toNode + ".");
 }

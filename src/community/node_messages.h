@@ -1,6 +1,7 @@
 #pragma once
 // One-line messages from a caller on one node to the caller on another, kept in
-// talk/node<n>.msg in the home directory until the receiver's next menu prompt shows them.
+// talk/user<number>.msg in the home directory until the receiver's next menu prompt shows
+// them, in this call or the next.
 #include <string>
 #include <vector>
 
@@ -11,12 +12,11 @@ namespace tolvan {
 // The folder the nodes talk through.
 std::string TalkFolder(const Node& node);
 
-// Leaves `text` (cleaned as every caller text) for the caller `toName` on node `toNode`.
-void SendNodeMessage(const Node& node, const std::string& toNode, const std::string& toName,
-                     const std::string& text);
+// Leaves `text` (cleaned as every caller text) for the user `toName`; false when no such
+// user is listed.
+bool SendNodeMessage(const Node& node, const std::string& toName, const std::string& text);
 
-// Takes the messages waiting for this node's caller; those left for an earlier caller of the
-// node are dropped with them.
+// Takes the messages waiting for this node's caller.
 std::vector<std::string> TakeNodeMessages(const Node& node);
 
 // The hook of a waiting menu prompt: shows the messages on lines of their own above the

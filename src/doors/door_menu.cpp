@@ -60,11 +60,12 @@ std::string ReadDoorEntry(Node& node) {
   CallState& call = node.call;
   for (;;) {
     MoveCursor(node, kPromptRow, 1);
-    call.noLineEnd = true;
-    PrintCoded(node, node.special.Text(18));
     call.inputMaxLength = 2;
     call.inputUpperCase = true;
-    ReadLine(node);
+    PromptLine(node, [](Node& n) {
+      n.call.noLineEnd = true;
+      PrintCoded(n, n.special.Text(18));
+    });
     const std::string entry = call.lineBuffer;
     if (entry.empty() || entry == "Q") LeaveToMainMenu(node);
     if (entry == "?" || LettersAndDigits(entry)) return entry;

@@ -32,6 +32,19 @@ const char* ViewerFor(const std::string& entry) {
   return nullptr;
 }
 
+void RunViewer(Node& node, const char* viewer, const std::string& file, const std::string& entry) {
+  node.WriteLog("Viewed Archive [" + entry + "]");
+  ProgramContext context = MakeProgramContext(node);
+  context.talksText = true;  // a listing: a UTF-8 caller gets it translated
+  // Started beside the archive with its plain name, the listing shows the caller no path
+  // of the server's.
+  const std::filesystem::path archive = std::filesystem::absolute(file);
+  context.startDir = archive.parent_path().string();
+  RunProgram(context, {viewer, archive.filename().string()},
+             node.call.localMode ? nullptr : &node.line);
+  CheckCarrier(node);
+}
+
 // The rest of one area's list from its first new record; false when it has none.
 void ScanArea(Node& node, const FileArea& area) {
   CurrentArea& current = node.call.currentArea;
@@ -158,20 +171,14 @@ void ViewArchive(Node& node) {
   call.noLineEnd = false;
   PrintCoded(node, "|5Looking Into Archive, One Moment ...");
   const char* viewer = ViewerFor(entry);
-  std::optional<std::string> file;
-  if (viewer != nullptr)
-    file = FileInsideDirectory(AreaDirectory(node, call.currentArea.area), entry);
+  const std::optional<std::string> file =
+      viewer ? FileInsideDirectory(AreaDirectory(node, call.currentArea.area), entry)
+             : std::nullopt;
   if (file) {
-    node.WriteLog("Viewed Archive [" + entry + "]");
-    ProgramContext context = MakeProgramContext(node);
-    context.talksText = true;  // a listing: a UTF-8 caller gets it translated
-    // Started beside the archive with its plain name, the listing shows the caller no path
-    // of the server's.
-    const std::filesystem::path archive = std::filesystem::absolute(*file);
-    context.startDir = archive.parent_path().string();
-    RunProgram(context, {viewer, archive.filename().string()},
-               call.localMode ? nullptr : &node.line);
-    CheckCarrier(node);
+    RunViewer(node, viewer, *file, entry);
+  } else if (!entry.empty()) {
+    PrintCoded(node, viewer ? "|4Sorry, That Filename Could Not Be Found In This Area!"
+                            : "|4Sorry, Only ZIP, ARJ, LZH And ARC Archives Can Be Viewed!");
   }
   LineEnd(node);
   node.screen().MoveTo(24, 1);

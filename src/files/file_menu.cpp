@@ -143,8 +143,7 @@ void FileMenu(Node& node) {
   }
   for (;;) {
     EnterMenuState(node);
-    Prompt(node);
-    ReadKey(node);
+    PromptKey(node, Prompt);
     node.call.noLineEnd = false;
     SetColour(node, "36");
     const std::string& typed = node.call.lastKey;

@@ -18,8 +18,6 @@ constexpr char kCtrlS = 19;
 constexpr int kStatusBlanks = 76;
 constexpr int kEndRow = 24;
 constexpr const char* kColourReset = "\x1b[37;0m";
-// Art ends at its Ctrl-Z; the SAUCE record and comments that editors put after it are not
-// part of the picture.
 constexpr char kEndOfText = 0x1A;
 
 // Looks at the local keyboard and then the caller; true when the caller or sysop stopped
@@ -88,6 +86,10 @@ DisplayKey DisplayKeyAction(const std::string& key) {
   return DisplayKey::None;
 }
 
+std::string_view ShownPart(std::string_view text) {
+  return text.substr(0, text.find(kEndOfText));
+}
+
 void BlankStatusRow(Node& node, int blanks) {
   ScreenModel& screen = node.screen();
   const int row = screen.Row();
@@ -111,7 +113,7 @@ void ShowTextFile(Node& node, std::string_view name) {
     ReportMissing(node, name);
     return;
   }
-  if (const size_t end = data.find(kEndOfText); end != std::string::npos) data.resize(end);
+  data.resize(ShownPart(data).size());
   BlankStatusRow(node, kStatusBlanks);
   node.call.statusBarSuspended = true;
   if (node.call.userLoaded && !node.call.graphicsAllowed) {

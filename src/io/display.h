@@ -16,6 +16,9 @@ void ShowScreen(Node& node, std::string_view base);
 // next key; any other key does nothing.
 enum class DisplayKey { None, Stop, Pause };
 DisplayKey DisplayKeyAction(const std::string& key);
+// What of a text file is shown: the text up to its Ctrl-Z, where art ends. The SAUCE record
+// and comments that editors put after it are not part of the picture.
+std::string_view ShownPart(std::string_view text);
 // Blanks the first `blanks` columns of the local screen's status row (row 25), where a text
 // shown is not to be mixed with the status bar; the cursor stays where it was.
 void BlankStatusRow(Node& node, int blanks);

@@ -15,10 +15,15 @@ void ReadLine(Node& node);
 void ReadLineKeep(Node& node);
 // Waits for one key without echo; the key is in call.lastKey.
 void ReadKey(Node& node);
-// A menu prompt: prints `prompt` (PrintCoded, no line end) and reads one key (ReadKey).
-// While it waits, nothing has been typed yet, so messages from other nodes may be shown
-// (hooks.showNotes), after which the prompt is printed again.
+// A menu prompt: `draw` prints the prompt and one key is read (ReadKey). While it waits,
+// nothing has been typed yet, so messages from other nodes may be shown (hooks.showNotes),
+// after which `draw` prints the prompt again.
+void PromptKey(Node& node, const NodeAction& draw);
+// The same with a prompt printed by PrintCoded, without a line end.
 void PromptKey(Node& node, const std::string& prompt);
+// A menu prompt answered with a line (ReadLine): the messages may come until the first key
+// is typed.
+void PromptLine(Node& node, const NodeAction& draw);
 // A key in upper case when it is one byte; '\0' for a longer key sequence (a local arrow).
 char UpperKey(std::string_view key);
 // Waits for y or n in either case, or Enter, which stands for `enterIsYes`; other keys are

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <utility>
 
 #include "io/input.h"
 #include "io/key_poll.h"
@@ -40,11 +41,7 @@ void ReadKey(Node& node) {
     }
     if (DroppedAsKey(key)) continue;
     if (call.keyWasLocal && IsSysopKey(key)) {
-      // The sysop's tools draw over the prompt: no notes while they run.
-      const bool atPrompt = call.atPrompt;
-      call.atPrompt = false;
       ActOnSysopKey(node, key[0], false);
-      call.atPrompt = atPrompt;
       continue;
     }
     call.lastKey = key;
@@ -54,17 +51,41 @@ void ReadKey(Node& node) {
   }
 }
 
-void PromptKey(Node& node, const std::string& prompt) {
+namespace {
+
+// Between `draw` and the end of the input, the messages of the other nodes may be shown. A
+// prompt inside a sysop tool gives the interrupted one back its own.
+template <typename Read>
+void AtPrompt(Node& node, const NodeAction& draw, Read read) {
   CallState& call = node.call;
-  call.noLineEnd = true;
-  PrintCoded(node, prompt);
-  call.promptText = prompt;
-  call.atPrompt = true;
+  draw(node);
   struct PromptScope {
-    ~PromptScope() { call.atPrompt = false; }
+    ~PromptScope() {
+      call.atPrompt = false;
+      call.drawPrompt = std::move(before);
+    }
     CallState& call;
-  } scope{call};
-  ReadKey(node);
+    NodeAction before;
+  } scope{call, std::exchange(call.drawPrompt, draw)};
+  call.atPrompt = true;
+  read(node);
+}
+
+}  // namespace
+
+void PromptKey(Node& node, const NodeAction& draw) {
+  AtPrompt(node, draw, ReadKey);
+}
+
+void PromptKey(Node& node, const std::string& prompt) {
+  PromptKey(node, [prompt](Node& n) {
+    n.call.noLineEnd = true;
+    PrintCoded(n, prompt);
+  });
+}
+
+void PromptLine(Node& node, const NodeAction& draw) {
+  AtPrompt(node, draw, ReadLine);
 }
 
 }  // namespace tolvan

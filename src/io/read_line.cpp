@@ -88,6 +88,7 @@ void ReadLineKeep(Node& node) {
       FinishLine(node);
       return;
     }
+    call.atPrompt = false;  // the caller is typing: notes from other nodes wait for the next prompt
     if (c == keys::kBackspace) {
       Backspace(node);
     } else if (IsTypedCharacter(c)) {

@@ -10,11 +10,15 @@ namespace {
 
 constexpr int kMinutesStep = 5;
 
-// Runs a sysop tool; a tool that is not wired does nothing and keeps the line.
+// Runs a sysop tool; a tool that is not wired does nothing and keeps the line. The tools
+// draw over the prompt: no notes from other nodes while they run.
 bool RunTool(Node& node, const NodeAction& tool, bool emptyBefore) {
   if (!tool) return false;
   if (emptyBefore) node.call.lineBuffer.clear();
+  const bool atPrompt = node.call.atPrompt;
+  node.call.atPrompt = false;
   tool(node);
+  node.call.atPrompt = atPrompt;
   return true;
 }
 

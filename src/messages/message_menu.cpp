@@ -168,8 +168,7 @@ void MessageMenu(Node& node) {
   for (;;) {
     MarkMenuCurrent(node);
     RefreshCount(node);
-    ShowPrompt(node);
-    ReadKey(node);
+    PromptKey(node, ShowPrompt);
     SetColour(node, "36");
     const char key = UpperKey(node.call.lastKey);
     const char* word = CommandWord(key);

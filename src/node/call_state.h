@@ -1,6 +1,7 @@
 #pragma once
 // The state of the current call, one per node, cleared at every recycle.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "node/chat_state.h"
@@ -8,6 +9,8 @@
 #include "node/message_state.h"
 
 namespace tolvan {
+
+class Node;
 
 struct CallState {
   // Terminal
@@ -66,10 +69,10 @@ struct CallState {
   bool localKeysOnly = false;  // a sysop tool at the console: the caller's keys wait unread
   bool codeKeyHeld = false;
   bool codeHandled = false;
-  // While a menu prompt waits for its key (PromptKey): the prompt, printed again after notes
-  // from other nodes are shown above it.
+  // While a menu prompt waits and nothing is typed yet (PromptKey, PromptLine): what prints
+  // the prompt again after notes from other nodes are shown above it.
   bool atPrompt = false;
-  std::string promptText;
+  std::function<void(Node&)> drawPrompt;
 
   // Menus
   bool inMainMenu = false;

@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <ctime>
-
 #include "os/failure.h"
+#include "os/log_stamp.h"
 #include "text/cp437.h"
 #include "text/log_text.h"
 
@@ -41,27 +40,13 @@ void NodeLog::WriteLog(std::string_view text) {
 
 void NodeLog::WriteLogPiece(std::string_view text) { Append(VisibleControls(text)); }
 
-namespace {
-
-// The wall-clock time of the machine, whatever time the node is told it is.
-std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
-}  // namespace
-
 // Pieces wait for the entry that completes their line; each line goes out in one write.
 void NodeLog::Mirror(std::string_view bytes) {
   if (!mirror_) return;
   mirrorPending_.append(bytes);
   size_t end;
   while ((end = mirrorPending_.find("\r\n")) != std::string::npos) {
-    const std::string line = Stamp() + " " + Cp437ToUtf8(mirrorPending_.substr(0, end)) + "\n";
+    const std::string line = LogStamp() + " " + Cp437ToUtf8(mirrorPending_.substr(0, end)) + "\n";
     mirrorPending_.erase(0, end + 2);
     std::fwrite(line.data(), 1, line.size(), mirror_);
     std::fflush(mirror_);

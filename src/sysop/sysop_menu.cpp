@@ -12,10 +12,8 @@ namespace tolvan {
 
 namespace {
 
-char ReadMenuKey(Node& node) {
+void ShowPrompt(Node& node) {
   CallState& call = node.call;
-  call.activity = "SysOp Menu";
-  call.inSysopMenu = true;
   call.noLineEnd = false;
   LineEnd(node);
   LineEnd(node);
@@ -28,9 +26,13 @@ char ReadMenuKey(Node& node) {
   PrintPlain(node, "] ");
   SetColour(node, "35");
   call.noLineEnd = false;
-  ReadKey(node);
-  const std::string& key = call.lastKey;
-  return UpperKey(key);
+}
+
+char ReadMenuKey(Node& node) {
+  node.call.activity = "SysOp Menu";
+  node.call.inSysopMenu = true;
+  PromptKey(node, ShowPrompt);
+  return UpperKey(node.call.lastKey);
 }
 
 // One command; the menu prompt follows.

@@ -19,7 +19,7 @@ constexpr int kRightEdge = 65;  // the box's right side, as the shared frame dra
 constexpr int kCommandRow = 16;
 constexpr int kPromptRow = 17;
 constexpr int kNameLength = 19;
-constexpr int kBadNamePauseMs = 2000;
+constexpr int kRefusalPauseMs = 2000;
 
 std::optional<std::string> RecordOnDisk(const Node& node, int number) {
   const std::string path = UserFilePath(node, number, ".dat");
@@ -70,6 +70,16 @@ void SwitchTo(Node& node, const FoundUser& found, const UserRecord& record) {
   node.WriteLog(" <> Changed To [" + record.userName + "]");
 }
 
+// On the prompt row for a moment, then blanked.
+void ShowRefusal(Node& node, const std::string& text) {
+  node.call.noLineEnd = true;
+  MoveCursor(node, kPromptRow, 3);
+  PrintCoded(node, text);
+  node.clock.Pause(kRefusalPauseMs);
+  MoveCursor(node, kPromptRow, 3);
+  PrintPlain(node, std::string(kRightEdge - 4, ' '));
+}
+
 // X: saves the record, then asks until a user is found. False when the sysop gives up with
 // an empty entry.
 bool Transfer(Node& node, std::optional<std::string>& onDisk) {
@@ -96,11 +106,7 @@ bool Transfer(Node& node, std::optional<std::string>& onDisk) {
       onDisk = RecordOnDisk(node, found->number);
       return true;
     }
-    MoveCursor(node, kPromptRow, 3);
-    PrintCoded(node, "|4Bad UserName/#!");
-    node.clock.Pause(kBadNamePauseMs);
-    MoveCursor(node, kPromptRow, 3);
-    PrintPlain(node, std::string(kRightEdge - 4, ' '));
+    ShowRefusal(node, "|4Bad UserName/#!");
   }
 }
 
@@ -173,8 +179,8 @@ void UserEditor(Node& node) {
     PrintPlain(node, f->echo);
     if (f->input == FieldInput::Masked)
       EditPassword(node, *f);
-    else
-      EditRecordField(node, *f);
+    else if (!EditRecordField(node, *f))
+      ShowRefusal(node, "|4Bad Level! Levels Are Whole Numbers From 1 To 99.");
   }
 }
 

@@ -47,7 +47,7 @@ char ChooseRecordField(Node& node, int row) {
   return node.call.lastKey.size() == 1 ? node.call.lastKey[0] : '\0';
 }
 
-void EditRecordField(Node& node, const UserField& f) {
+bool EditRecordField(Node& node, const UserField& f) {
   std::string& value = node.user.*f.field;
   MoveCursor(node, f.row, kUserFieldValueColumn);
   PrintCoded(node, "|6" + value);
@@ -56,9 +56,10 @@ void EditRecordField(Node& node, const UserField& f) {
   ReadLineKeep(node);
   // A level that is no number from 1 to 99 would pass every level check (and skip the
   // system password): the old level stays.
-  const bool refused = f.field == &UserRecord::securityLevel &&
-                       !IsSecurityLevel(node.call.lineBuffer);
-  if (!node.call.lineBuffer.empty() && !refused) value = node.call.lineBuffer;
+  const std::string& typed = node.call.lineBuffer;
+  const bool refused =
+      !typed.empty() && f.field == &UserRecord::securityLevel && !IsSecurityLevel(typed);
+  if (!typed.empty() && !refused) value = typed;
   if (f.field == &UserRecord::realName) value = NameWithoutCodes(value);
   if (f.field == &UserRecord::screenSize && value != "80" && value != "40") value = "80";
   if (f.field == &UserRecord::ibmGraphics) {
@@ -68,6 +69,9 @@ void EditRecordField(Node& node, const UserField& f) {
   node.call.noLineEnd = true;
   MoveCursor(node, f.row, kUserFieldValueColumn);
   PrintCoded(node, "|4" + value);
+  // A longer entry that did not replace the value is blanked out behind it.
+  if (typed.size() > value.size()) PrintPlain(node, std::string(typed.size() - value.size(), ' '));
+  return !refused;
 }
 
 void EditRecordPassword(Node& node, const UserField& f) {

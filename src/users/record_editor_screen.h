@@ -15,8 +15,9 @@ void DrawRecordEditorFrame(Node& node, std::string_view title, int lastRow);
 // The [Choice] prompt on `row`; the key typed, or '\0' for a longer key sequence.
 char ChooseRecordField(Node& node, int row);
 
-// The shown value is edited in place; an emptied line keeps the old value.
-void EditRecordField(Node& node, const UserField& f);
+// The shown value is edited in place; an emptied line keeps the old value. False when the
+// typed value was refused (a level that is no whole number from 1 to 99): the old one stays.
+bool EditRecordField(Node& node, const UserField& f);
 
 // A new password is typed blind into an empty line; an empty entry keeps the old one.
 // SaveUser stores the hash.

@@ -27,8 +27,10 @@ constexpr std::array<UserField, 14> kFields = {{
     {'C', 13, "[User Password     ]", "Password", &UserRecord::password, FieldInput::Masked, 21},
     {'D', 14, "[IBM Grafix Suport ]", "IBM Grafix", &UserRecord::ibmGraphics, FieldInput::WordCaps,
      3},
+    // One place more than a level has, so that "100" arrives whole and is refused, not
+    // stored as "10".
     {'E', 15, "[Security Level    ]", "Sec. Level", &UserRecord::securityLevel,
-     FieldInput::UpperCase, 2},
+     FieldInput::UpperCase, 3},
 }};
 
 }  // namespace

@@ -107,6 +107,20 @@ TEST_F(BulletinsTest, ACallerWithoutGraphicsSeesStars) {
   EXPECT_NE(t.Sent().find("*** Box"), std::string::npos);
 }
 
+// An art editor's SAUCE record and comment follow the Ctrl-Z; they are no part of the picture.
+TEST_F(BulletinsTest, ABulletinEndsAtItsCtrlZ) {
+  t.dir.Write("text/bull1.txt", std::string("\x1b[1mArt\r\n\x1a") + "COMNTdrawn by Ann" +
+                                    "SAUCE00House Rules" + std::string(5, '\0'));
+  const std::string log = RunArea({"1", "\r", "x", "x"});
+  const std::string sent = t.Sent();
+  EXPECT_NE(sent.find("Art\r\n"), std::string::npos);
+  EXPECT_EQ(sent.find('\x1a'), std::string::npos);
+  EXPECT_EQ(sent.find("SAUCE"), std::string::npos);
+  EXPECT_EQ(sent.find("COMNT"), std::string::npos);
+  EXPECT_EQ(t.Local().find("SAUCE"), std::string::npos);
+  EXPECT_NE(log.find("Read Bulletin [1]"), std::string::npos);
+}
+
 TEST_F(BulletinsTest, MissingListNumberOrFileSaySo) {
   RunArea({"3", "\r", "x", "9", "\r"});
   const std::string sent = t.Sent();

@@ -60,5 +60,30 @@ TEST(WhosOnlineTest, ListsEveryNodeWithAStatusFileInNumberOrder) {
   }
 }
 
+// A 40-column caller gets each node on two rows that end before the screen's last column,
+// with nothing cut: the longest name, speed and city still fit.
+TEST(WhosOnlineTest, FitsAFortyColumnScreen) {
+  TestNode t;
+  t.node.user.screenSize = "40";
+  const std::string name(19, 'N'), city(31, 'C');
+  t.dir.Write("node1.dat", "Ann Caller\r\n2400\r\nOslo, NO\r\nCOM1\r\n");
+  t.dir.Write("node12.dat", name + "\r\n115200\r\n" + city + "\r\nCOM2\r\n");
+  WhosOnline(t.node);
+  const std::string sent = t.Sent();
+  const std::string rule(36, '\xc4');
+  const std::string rows[] = {
+      "\f [Users Online]             [Baud]",
+      "\xda" + rule + "\xbf",
+      Padded("\xb3 [1] Ann Caller", 29) + Padded("2400", 8) + "\xb3",
+      Padded("\xb3     Oslo, NO", 37) + "\xb3",
+      Padded("\xb3 [12] " + name, 29) + Padded("115200", 8) + "\xb3",
+      Padded("\xb3     " + city, 37) + "\xb3",
+      "\xc0" + rule + "\xd9",
+  };
+  std::string expected;
+  for (const std::string& row : rows) expected += row + "\r\n";
+  EXPECT_EQ(sent, expected);
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -144,6 +144,28 @@ TEST_F(FileMenuTest, AListedFileMissingOnDiskIsOffline) {
   EXPECT_NE(sent.find("That File Is Currently Offline."), std::string::npos);
 }
 
+// The viewer runs only for an archive of the current area; every other entry is told why.
+TEST_F(FileMenuTest, TheArchiveViewerSaysWhyItShowsNothing) {
+  t.dir.Write("files/first/HERE.ZIP", "PK");
+  t.dir.Write("files/OUT.ZIP", "PK");  // beside the area, not in it
+  Program("VIEWZIP", "echo \"viewing $1\"");
+  const struct {
+    const char* entry;
+    const char* said;
+  } cases[] = {
+      {"here.zip", "viewing HERE.ZIP"},
+      {"gone.zip", "Sorry, That Filename Could Not Be Found In This Area!"},
+      {"../out.zip", "Sorry, That Filename Could Not Be Found In This Area!"},
+      {"F0.TXT", "Sorry, Only ZIP, ARJ, LZH And ARC Archives Can Be Viewed!"},
+      {"A.Z", "Sorry, Only ZIP, ARJ, LZH And ARC Archives Can Be Viewed!"},
+  };
+  for (const auto& c : cases) {
+    const std::string sent = Run({"v", std::string(c.entry) + "\r"});
+    EXPECT_NE(sent.find(c.said), std::string::npos) << c.entry << ": " << sent;
+  }
+  EXPECT_EQ(Run({"v", "\r"}).find("Sorry"), std::string::npos);
+}
+
 TEST_F(FileMenuTest, TheListPagesAfterSeventeenRows) {
   t.node.call.ansi = true;
   std::string sent = Run({"]", "l", "\r", "\r", "\r", "q"});

@@ -52,8 +52,8 @@ TEST(NodeLogMirror, WholeLinesStampedInUtf8) {
   const std::string copy = ReadStream(journal);
   std::fclose(journal);
   const std::regex form(
-      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Caller From 127\\.0\\.0\\.1 On Telnet\n"
-      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Logon At 10:00 \xE2\x95\x90\xE2\x95\x90 Ada\n");
+      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d Caller From 127\\.0\\.0\\.1 On Telnet\n"
+      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d Logon At 10:00 \xE2\x95\x90\xE2\x95\x90 Ada\n");
   EXPECT_TRUE(std::regex_match(copy, form)) << copy;
   EXPECT_EQ(dir.Read("node1.log"),
             "Caller From 127.0.0.1 On Telnet\r\nLogon At 10:00 \xCD\xCD Ada\r\n");

@@ -26,15 +26,23 @@ TEST(UserEditor, EditsFieldsInPlaceAndNormalisesScreenSizeAndGraphics) {
   EXPECT_TRUE(Has(b.Sent(), "Welcome Back, "));
 }
 
+// A refused level says why and keeps the old one; "100" is not cut to "10".
 TEST(UserEditor, TheLevelTakesOnlyWholeNumbersFrom1To99) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"AB", "99"}, {"0", "99"}, {"-1", "99"}, {"1.", "99"}, {" 5", "99"}, {"1", "1"}, {"42", "42"},
+  const struct {
+    std::string typed;
+    std::string stored;
+  } cases[] = {
+      {"AB", "99"},  {"0", "99"},    {"-1", "99"}, {"1.", "99"}, {" 5", "99"},
+      {"100", "99"}, {"9999", "99"}, {"1", "1"},   {"42", "42"}, {"", "99"},
   };
-  for (const auto& [typed, stored] : cases) {
+  for (const auto& c : cases) {
     SysopBench b;
-    b.CallerTypes("e\b\b" + typed + "\rq");
+    b.CallerTypes("e\b\b" + c.typed + "\rq");
     UserEditor(b.node);
-    EXPECT_EQ(b.RecordLine(1, 14), stored) << typed;
+    EXPECT_EQ(b.RecordLine(1, 14), c.stored) << c.typed;
+    const bool refused = !c.typed.empty() && c.stored != c.typed;
+    EXPECT_EQ(Has(b.Sent(), "Bad Level! Levels Are Whole Numbers From 1 To 99."), refused)
+        << c.typed;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "admin/accounts.h"
@@ -96,8 +97,11 @@ TEST_F(AdminTest, LevelsAndPasswordsAreCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(dir.Read("user/2.dat"), before);
   SetLevel(board, Args("level", {"jane doe", "80"}), out);
   EXPECT_EQ(tolvan::ReadUserRecord(board.Files(), 2)->securityLevel, "80");
-  EXPECT_NE(dir.Read("admin.log").find("Level Of Jane Doe (#2) Set From 50 To 80"),
-            std::string::npos);
+  // Stamped as every log of the board's own: ISO 8601.
+  EXPECT_TRUE(std::regex_search(dir.Read("admin.log"),
+                                std::regex("(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d Level "
+                                           "Of Jane Doe \\(#2\\) Set From 50 To 80\r\n")))
+      << dir.Read("admin.log");
 }
 
 TEST_F(AdminTest, APasswordFromAFileIsStoredAsTheNodesHash) {

@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "config/settings.h"
 #include "os/files.h"
+#include "os/log_stamp.h"
 
 namespace admin {
 
@@ -70,7 +71,7 @@ void AdminBoard::BecomeOwner() {
 }
 
 void AdminBoard::Log(const std::string& line) {
-  files_.WriteLog(files_.clock.DateText() + " " + files_.clock.TimeText() + " " + line);
+  files_.WriteLog(tolvan::LogStamp(files_.clock) + " " + line);
 }
 
 }  // namespace admin

@@ -23,6 +23,7 @@
 #include "lines/ssh_link.h"
 #include "lines/web_page.h"
 #include "os/failure.h"
+#include "os/log_stamp.h"
 #include "os/socket_util.h"
 #include "text/log_text.h"
 
@@ -75,15 +76,6 @@ struct Pending {
   long long deadline = 0;
   long long since = 0;  // when the connection came
 };
-
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &local);
-  return text;
-}
 
 // Descriptors the process has run out of: accepting again at once would only spin.
 bool OutOfDescriptors(int error) {
@@ -187,7 +179,7 @@ class Broker {
   }
 
   void Log(const std::string& text) {
-    std::string line = Stamp() + " " + VisibleControls(text) + "\n";
+    std::string line = tolvan::LogStamp() + " " + VisibleControls(text) + "\n";
     if (logFd_ >= 0 && ::write(logFd_, line.data(), line.size()) < 0) {
       // the log is a courtesy; the calls go on without it
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "os/files.h"
+#include "os/log_stamp.h"
 #include "text/log_text.h"
 
 namespace ftn {
@@ -22,9 +23,8 @@ std::string Printable(std::string_view text) {
 }  // namespace
 
 void FtnLog::Write(std::string_view what, std::string_view text) {
-  const std::string date = clock_.DateText();  // mm-dd-yyyy
-  std::string line = date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + " " +
-                     clock_.TimeText() + " " + std::string(what) + ": " + Printable(text);
+  const std::string line =
+      tolvan::LogStamp(clock_) + " " + std::string(what) + ": " + Printable(text);
   if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
   tolvan::AppendRecord(path_, line + "\n");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// ftn.log in the board's home: one line per event, "2026-12-25 18:05:09 toss: ...", so that
+// ftn.log in the board's home: one line per event, "2026-12-25T18:05:09 toss: ...", so that
 // grep and the usual log tools read it. Each line is one append; bytes outside printable
 // ASCII show as '?'.
 #include <string>
