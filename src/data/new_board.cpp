@@ -24,27 +24,6 @@ bool HoldsBoard(const fs::path& dir) {
   return fs::is_regular_file(dir / "tolvan.cnf", ec);
 }
 
-// Nothing may be overwritten or mixed into: the directory is new or empty.
-bool MadeOrEmpty(const fs::path& dir, bool& made) {
-  std::error_code ec;
-  made = false;
-  if (!fs::exists(dir, ec)) {
-    MakeDirectories(dir.string());
-    made = true;
-    return true;
-  }
-  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec);
-}
-
-void Undo(const fs::path& dir, bool made) {
-  std::error_code ec;
-  if (made) {
-    fs::remove_all(dir, ec);
-    return;
-  }
-  for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
-}
-
 // The copy keeps the template's modes (0644 and 0755 from the source tree or the package);
 // the board is its account's alone: folders and programs 0700, every other file 0600.
 void KeepBoardPrivate(const fs::path& dir) {
@@ -146,9 +125,9 @@ void MakeNewBoard(const std::string& templateDir, const std::string& dir) {
   const fs::path target(dir);
   bool made = false;
   try {
-    if (!MadeOrEmpty(target, made))
+    if (!MakeOrFindEmptyFolder(dir, made))
       throw std::runtime_error("'" + dir + "' is not an empty directory; nothing was copied");
-  } catch (const fs::filesystem_error& e) {
+  } catch (const std::system_error& e) {
     throw std::runtime_error("cannot make '" + dir + "': " + e.code().message());
   }
   try {
@@ -158,7 +137,7 @@ void MakeNewBoard(const std::string& templateDir, const std::string& dir) {
     fs::remove(target / (std::string(kSshHostKeyName) + ".pub"));
     KeepBoardPrivate(target);
   } catch (const fs::filesystem_error& e) {
-    Undo(target, made);
+    EmptyFolderAgain(dir, made);
     throw std::runtime_error("cannot copy the board into '" + dir + "': " + e.code().message());
   }
 }

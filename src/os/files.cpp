@@ -73,6 +73,26 @@ void MakeDirectories(const std::string& dir) {
   if (!FolderExists(dir)) throw std::system_error(ENOTDIR, std::generic_category(), "Cannot create " + dir);
 }
 
+bool MakeOrFindEmptyFolder(const std::string& dir, bool& made) {
+  std::error_code ec;
+  made = !std::filesystem::exists(dir, ec);
+  if (made) {
+    MakeDirectories(dir);
+    return true;
+  }
+  return std::filesystem::is_directory(dir, ec) && std::filesystem::is_empty(dir, ec);
+}
+
+void EmptyFolderAgain(const std::string& dir, bool made) {
+  std::error_code ec;
+  if (made) {
+    std::filesystem::remove_all(dir, ec);
+    return;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    std::filesystem::remove_all(entry.path(), ec);
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(path, ec).lexically_normal();

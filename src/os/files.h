@@ -30,6 +30,13 @@ void RemoveFile(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
 // Creates the folder and any missing above it, each new one 0700.
 void MakeDirectories(const std::string& dir);
+// For a folder a command fills from nothing (a new board, a restored one), so that nothing of
+// another board is ever mixed in: true when `dir` is made now (`made` set) or is an empty
+// folder. Throws std::system_error when it cannot be made.
+bool MakeOrFindEmptyFolder(const std::string& dir, bool& made);
+// Takes out again what was put into such a folder: all of it when it was made, else what it
+// holds.
+void EmptyFolderAgain(const std::string& dir, bool made);
 // `path` from the root, for a program that starts in another directory.
 std::string AbsolutePath(const std::string& path);
 // Creates the folder if needed and makes it the board account's alone (mode 0700).

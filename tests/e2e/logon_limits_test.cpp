@@ -27,17 +27,6 @@ std::unique_ptr<TestCaller> CallFrom(const TestBoard& board, const std::string& 
   return caller;
 }
 
-// One wrong password at the name prompt, up to the prompt again.
-bool WrongPassword(TestCaller& caller, const std::string& name) {
-  if (!caller.WaitFor("[Name/User #]")) return false;
-  caller.Type(name);
-  caller.Enter();
-  if (!caller.WaitFor("[Password]")) return false;
-  caller.Type("GUESS");
-  caller.Enter();
-  return caller.WaitFor("!!ILLEGAL LOGON!!") && PassPause(caller);
-}
-
 bool Refused(TestCaller& caller, const std::string& name, const std::string& text) {
   if (!caller.WaitFor("[Name/User #]")) return false;
   caller.Type(name);

@@ -52,16 +52,6 @@ std::unique_ptr<TestCaller> CallFrom(int port, const std::string& host) {
   return caller;
 }
 
-bool WrongPassword(TestCaller& caller, const std::string& name) {
-  if (!caller.WaitFor("[Name/User #]")) return false;
-  caller.Type(name);
-  caller.Enter();
-  if (!caller.WaitFor("[Password]")) return false;
-  caller.Type("GUESS");
-  caller.Enter();
-  return caller.WaitFor("!!ILLEGAL LOGON!!") && PassPause(caller);
-}
-
 TEST(ProxyFront, ACallerThroughTheProxyIsShutOutByTheirOwnAddressNotTheProxys) {
   if (!FileExists(kHaproxy)) GTEST_SKIP() << "haproxy is not installed (scripts/install-deps.sh)";
   for (const char* sendProxy : {"send-proxy", "send-proxy-v2"}) {

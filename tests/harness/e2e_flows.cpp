@@ -150,6 +150,11 @@ bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::strin
          ReachMainMenu(caller, false);
 }
 
+bool WrongPassword(TestCaller& caller, const std::string& name) {
+  return Answer(caller, "[Name/User #]", name) && Answer(caller, "[Password]", "GUESS") &&
+         caller.WaitFor("!!ILLEGAL LOGON!!") && PassPause(caller);
+}
+
 bool AnswerDoorPassword(TestCaller& caller, const std::string& password) {
   if (!caller.WaitFor("[> Enter Your Password <]")) return false;
   caller.Type(password);

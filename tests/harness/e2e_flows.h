@@ -38,6 +38,8 @@ bool ReachMailCheck(TestCaller& caller, bool newUser);
 bool PassMailbox(TestCaller& caller);
 // A known caller's name (or number) and password at the prompt, then on to the main menu.
 bool LogOn(TestCaller& caller, const std::string& nameOrNumber, const std::string& password);
+// One wrong password ("GUESS") for `name` at the name prompt, on to the prompt again.
+bool WrongPassword(TestCaller& caller, const std::string& name);
 // The password asked again after a door: waits for the question and types `password`.
 bool AnswerDoorPassword(TestCaller& caller, const std::string& password);
 // From the main menu: O, the door menu, and `entry` at the door prompt.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "admin/admin_error.h"
+#include "os/files.h"
 
 namespace fs = std::filesystem;
 
@@ -58,23 +59,6 @@ void Extract(zip_t* zip, const fs::path& dir) {
   }
 }
 
-// The target is made, or was empty: nothing of another board is ever mixed in.
-bool MadeOrEmpty(const fs::path& dir, bool& made) {
-  std::error_code ec;
-  made = !fs::exists(dir, ec);
-  if (made) return fs::create_directories(dir, ec) || fs::is_directory(dir, ec);
-  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec);
-}
-
-void Undo(const fs::path& dir, bool made) {
-  std::error_code ec;
-  if (made) {
-    fs::remove_all(dir, ec);
-    return;
-  }
-  for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
-}
-
 }  // namespace
 
 bool SafeEntryName(const std::string& name) {
@@ -98,7 +82,7 @@ void RestoreBoard(const AdminArgs& args, std::ostream& out) {
   zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!zip) Fail("cannot read the archive " + file + " (missing, or not a whole ZIP archive)");
   bool made = false;
-  if (!MadeOrEmpty(dir, made)) {
+  if (!tolvan::MakeOrFindEmptyFolder(dir.string(), made)) {
     zip_discard(zip);
     Fail(dir.string() + " is not an empty folder; nothing was restored");
   }
@@ -107,7 +91,7 @@ void RestoreBoard(const AdminArgs& args, std::ostream& out) {
     if (!fs::is_regular_file(dir / "tolvan.cnf")) Fail("the archive holds no board (no tolvan.cnf)");
   } catch (...) {
     zip_discard(zip);
-    Undo(dir, made);
+    tolvan::EmptyFolderAgain(dir.string(), made);
     throw;
   }
   const zip_int64_t count = zip_get_num_entries(zip, 0);
