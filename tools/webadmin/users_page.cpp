@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "admin/accounts.h"
+#include "admin/add_user.h"
 #include "admin/admin_args.h"
 #include "admin/admin_error.h"
 #include "admin/board_text.h"
@@ -12,11 +13,10 @@
 #include "admin/user_commands.h"
 #include "data/extension_file.h"
 #include "data/locked_accounts.h"
+#include "data/new_account.h"
 #include "data/node_status_files.h"
 #include "data/password.h"
-#include "data/status_file.h"
 #include "data/user_accounts.h"
-#include "data/user_numbers.h"
 #include "io/output.h"
 #include "os/files.h"
 #include "text/letter_case.h"
@@ -29,7 +29,6 @@ namespace webadmin {
 
 namespace {
 
-constexpr size_t kLongestUserName = 19;
 constexpr int kMostMinutes = 32767;
 
 admin::AdminArgs Args(PageContext& c, const std::string& command,
@@ -183,26 +182,11 @@ Page UserPage(PageContext& c) {
 
 void AddUser(PageContext& c, std::string& back) {
   back = "/users";
-  const std::string name =
-      tolvan::ProperCase(tolvan::NameWithoutCodes(admin::Typed(c.Field("name"), "The name")));
-  if (name.find_first_not_of(' ') == std::string::npos) admin::Fail("The name is empty.");
-  if (name.size() > kLongestUserName)
-    admin::Fail("A name has at most " + std::to_string(kLongestUserName) + " characters.");
-  if (name.find_first_of("0123456789") == 0) admin::Fail("A name cannot start with a digit.");
-  if (tolvan::IsReservedName(name)) admin::Fail(admin::Shown(name) + " is a device's name.");
+  const std::string name = admin::CheckedUserName(c.Field("name"));
   const int level = admin::ParseLevel(c.Field("level"));
   const std::string password = admin::CheckedPassword(c.Field("password"));
   c.board.PrepareChange();
-  tolvan::BoardFiles& files = c.board.Files();
-  tolvan::UserRecord record;
-  record.userName = record.realName = name;
-  record.screenSize = "80";
-  record.userNote = "Added By The Sysop";
-  record.password = tolvan::HashPassword(files.settings, password);
-  record.securityLevel = std::to_string(level);
-  record.ibmGraphics = "Yes";
-  const std::string lastCaller = tolvan::ReadOrCreateStatusFile(files).lastCaller;
-  const int number = tolvan::AddUserRecord(files, record, lastCaller);
+  const int number = tolvan::MakeAccount(c.board.Files(), {name, password, level});
   if (!number) admin::Fail(admin::Shown(name) + " has an account already.");
   c.board.Log("Account " + name + " (#" + std::to_string(number) + ") Added, Level " +
               std::to_string(level));
