@@ -78,6 +78,12 @@ std::string CleanCallerText(std::string_view text) {
   return clean;
 }
 
+std::string CutCleanText(std::string_view clean, size_t max) {
+  std::string cut(clean.substr(0, max));
+  if (!cut.empty() && cut.back() == '|') cut.pop_back();
+  return cut;
+}
+
 namespace {
 
 std::string CleanLines(std::string_view text, bool wrap) {

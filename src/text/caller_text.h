@@ -21,6 +21,10 @@ inline constexpr size_t kCallerLineWidth = 79;
 // other '|' becomes the stand-in.
 std::string CleanCallerText(std::string_view text);
 
+// The first `max` bytes of a cleaned line, never ending in half a colour code: a lone '|' at
+// the end would take whatever the screen prints after it as its code.
+std::string CutCleanText(std::string_view clean, size_t max);
+
 // A text of lines: every line as CleanCallerText, NUL shown as a blank, and CR, LF or CR LF
 // ending a line written CR LF.
 std::string CleanCallerLines(std::string_view text);

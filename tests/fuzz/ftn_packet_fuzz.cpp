@@ -1,6 +1,7 @@
 // The packet reader over arbitrary bytes (headers, message headers without their NULs,
 // endless texts): it never reads past the data, a packet it accepts is written back the same,
-// and no network text it stores can hold a colour code, a control byte or the record mark.
+// and no network text it stores can hold a data code, a control byte or the record mark: a
+// '|' stands only before a colour digit 1 to 7, as callers' own text may hold it.
 #include "ftn/message_text.h"
 #include "ftn/packet.h"
 #include "fuzz_input.h"
@@ -12,7 +13,10 @@ namespace {
 void RequireHarmless(const std::string& stored, bool lineEnds) {
   for (size_t i = 0; i < stored.size(); ++i) {
     unsigned char c = stored[i];
-    Require(c != '|' && c != 0xA7, "no code and no record mark in stored network text");
+    Require(c != 0xA7, "no record mark in stored network text");
+    if (c == '|')
+      Require(i + 1 < stored.size() && stored[i + 1] >= '1' && stored[i + 1] <= '7',
+              "no code but a colour in stored network text");
     bool lineEnd = lineEnds && ((c == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n') ||
                                 (c == '\n' && i > 0 && stored[i - 1] == '\r'));
     Require(lineEnd || (c >= 0x20 && c != 0x7F), "no control byte but the line ends");

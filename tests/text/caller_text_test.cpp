@@ -35,6 +35,9 @@ TEST(CallerTextTest, KeepsTextAndColoursAndShowsOtherCodesAsTyped) {
       {"Line\r\nend", "Lineend"},
   };
   for (const auto& c : cases) EXPECT_EQ(CleanCallerText(c.typed), c.kept) << c.typed;
+  // A field cut to its width never ends in half a colour code.
+  EXPECT_EQ(CutCleanText("Ann |2Lee", 5), "Ann ");
+  EXPECT_EQ(CutCleanText("Ann |2Lee", 6), "Ann |2");
 }
 
 TEST(CallerTextTest, LinesKeepTheirEndsAndFitTheScreen) {

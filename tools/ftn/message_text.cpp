@@ -224,7 +224,7 @@ std::string BoardField(std::string_view text, std::string_view chrs, size_t max)
   std::string field = tolvan::KeepRecordEndOut(tolvan::CleanCallerText(ToCp437(text, chrs)));
   size_t start = field.find_first_not_of(' ');
   field.erase(0, start == std::string::npos ? field.size() : start);
-  if (field.size() > max) field.resize(max);
+  field = tolvan::CutCleanText(field, max);
   while (!field.empty() && field.back() == ' ') field.pop_back();
   return field;
 }

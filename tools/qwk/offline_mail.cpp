@@ -9,6 +9,7 @@
 #include "messages/message_store.h"
 #include "os/files.h"
 #include "qwk/qwk_fields.h"
+#include "text/caller_text.h"
 #include "text/letter_case.h"
 
 namespace tolvan::qwk {
@@ -72,8 +73,7 @@ std::string Addressee(const std::string& to) {
 }
 
 std::string Title(const Reply& reply) {
-  std::string title = CleanHeaderField(reply.title);
-  return title.substr(0, kTitleWidth);
+  return CutCleanText(CleanHeaderField(reply.title), kTitleWidth);
 }
 
 std::string Describe(const Reply& reply) {
