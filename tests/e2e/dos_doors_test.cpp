@@ -23,11 +23,16 @@ namespace {
 constexpr const char* kDoorPrompt = "Door #";
 constexpr int kDosBoxStartMs = 30000;  // DOSBox's start on a busy machine
 
-// nasm -f bin as the README's walk-through has it, in the board's copy of the sample.
-void Assemble(const TestBoard& board, const std::string& folder, const std::string& name) {
-  const ProgramRun nasm = RunToEnd({"nasm", "-f", "bin", "-o", board.Path(folder + "/" + name + ".COM"),
-                                    board.Path(folder + "/" + name + ".ASM")});
-  ASSERT_EQ(nasm.status, 0) << nasm.output;
+// nasm -f bin as the README's walk-through has it, in the board's copy of the sample; `exe`:
+// the sample's .EXE form.
+void Assemble(const TestBoard& board, const std::string& folder, const std::string& name,
+              bool exe = false) {
+  std::vector<std::string> nasm = {"nasm", "-f", "bin"};
+  if (exe) nasm.push_back("-DEXE");
+  nasm.insert(nasm.end(), {"-o", board.Path(folder + "/" + name + (exe ? ".EXE" : ".COM")),
+                           board.Path(folder + "/" + name + ".ASM")});
+  const ProgramRun run = RunToEnd(nasm);
+  ASSERT_EQ(run.status, 0) << run.output;
 }
 
 void AddDoor(TestBoard& board, const std::string& lines) {
@@ -37,6 +42,7 @@ void AddDoor(TestBoard& board, const std::string& lines) {
 // The greeting door as door G, started by `command`.
 void InstallGreeting(TestBoard& board, const std::string& command, const std::string& extra = "") {
   Assemble(board, "doors/greet", "GREET");
+  Assemble(board, "doors/greet", "GREET", true);
   AddDoor(board, "[G]\nkind = dos\nfolder = doors/greet\ncommand = " + command +
                      "\ndropFile = DOOR.SYS\n" + extra);
 }
@@ -59,6 +65,7 @@ struct CommandForm {
 TEST(DosDoors, EveryCommandFormReturnsTheCallerWithEveryByte) {
   const CommandForm forms[] = {
       {"GREET.COM", "", "Hello, Jane Doe! This is DOS. Arguments:."},
+      {"GREET.EXE", "fossil = No\n", "Hello, Jane Doe! This is DOS. Arguments:."},
       {"START.BAT", "fossil = No\n", "Hello, Jane Doe! This is DOS. Arguments:"},
       {"START.BAT hello world", "fossil = No\n", "Hello, Jane Doe! This is DOS. Arguments: hello world"},
   };
