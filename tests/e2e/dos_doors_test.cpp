@@ -133,8 +133,7 @@ TEST(DosDoors, NoDosBoxOutlivesItsNodeOrItsCall) {
   }
 }
 
-// A DOS door waiting for its caller cannot keep the board from its daily event (the end of
-// the caller's time ends it the same way).
+// A DOS door waiting for its caller cannot keep the board from its daily event.
 TEST(DosDoors, TheDailyEventEndsDosBox) {
   TestBoard board;
   InstallGreeting(board, "GREET.COM");
@@ -147,6 +146,27 @@ TEST(DosDoors, TheDailyEventEndsDosBox) {
   EXPECT_TRUE(caller.WaitClosed());
   EXPECT_TRUE(NoProcessWith(DosBoxConf(board), 5000));
   EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [GREET.COM]: The Daily Event Is Due"));
+}
+
+// Nor can it keep the caller on past their time: a new caller's one minute of the day ends at
+// the clock's next minute change, twenty seconds after the node starts, in the door.
+TEST(DosDoors, TheEndOfTheCallersTimeEndsDosBox) {
+  constexpr int kDailyMinutesLine = 17;
+  TestBoard board;
+  InstallGreeting(board, "GREET.COM");
+  board.SetConfigLine("tolvan.cnf", kDailyMinutesLine, " 1");
+  board.SetSetting("clockStart", "12-22-2026 13:58:40");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(NewCallerInDoor(caller, "g"));
+  ASSERT_TRUE(caller.WaitFor("Loading Door, Please Wait..."));
+  ASSERT_TRUE(caller.WaitFor("Your Time Is Up For Today", 30000)) << caller.Transcript();
+  EXPECT_TRUE(caller.WaitClosed());
+  EXPECT_TRUE(NoProcessWith(DosBoxConf(board), 5000));
+  EXPECT_TRUE(
+      LogShows(board, "node1.log", "[!] Ended Program [GREET.COM]: The Caller's Time Ran Out"))
+      << board.Read("node1.log");
+  EXPECT_TRUE(LogShows(board, "node1.log", "[*] Users Time Limit Has Been Exceeded [*]"));
 }
 
 // The 64 KB the FOSSIL door sends: 1,024 lines of a four-digit number, 58 letters, CR LF.
