@@ -10,6 +10,7 @@
 #include "lines/rlogin_handshake.h"
 #include "os/failure.h"
 #include "os/socket_util.h"
+#include "os/stop_signal.h"
 
 namespace tolvan {
 
@@ -62,6 +63,7 @@ std::string RloginUserName(const std::string& form, const std::string& alias) {
 }
 
 ProgramResult RunRloginDoor(Node& node, const DoorEntry& door) {
+  StopSignalScope stop;
   const std::string where = door.host + ":" + std::to_string(door.port);
   SocketScope connection;
   connection.fd = ConnectTcp({door.host, door.port});
@@ -69,6 +71,7 @@ ProgramResult RunRloginDoor(Node& node, const DoorEntry& door) {
   std::string after;
   if (why.empty()) why = Shake(connection.fd, HandshakeFor(node, door), after);
   if (!why.empty()) {
+    if (StopSignal() != 0) return {0, ProgramEnd::Stopped};
     node.WriteLog("[!] Door [" + door.name + "] At [" + where + "]: " + why);
     return {1, ProgramEnd::Exited};
   }

@@ -105,11 +105,20 @@ TEST(DosDoors, DriveDHoldsOnlyTheDropFileTheDoorAskedFor) {
   ASSERT_TRUE(caller.WaitFor("] Minutes In Door."));
 }
 
-// Stopping the node mid-door (systemd's SIGTERM, Ctrl-C's SIGINT) takes its DOSBox along; so
-// does the caller's hang-up.
+struct DoorEnding {
+  int signal;        // sent to the node; 0: the caller hangs up
+  const char* note;  // the node log's word on the door
+};
+
+// Stopping the node mid-door (systemd's SIGTERM, Ctrl-C's SIGINT) takes its DOSBox along and
+// ends the call as the caller's hang-up does: the log's end of the call, the node's files
+// gone, the drop files and DOSBox's own gone; then the node ends by the same signal.
 TEST(DosDoors, NoDosBoxOutlivesItsNodeOrItsCall) {
-  for (const int signal : {SIGTERM, SIGINT, 0}) {
-    SCOPED_TRACE(signal);
+  const DoorEnding endings[] = {{SIGTERM, "The Node Was Stopped"},
+                                {SIGINT, "The Node Was Stopped"},
+                                {0, "The Caller Hung Up"}};
+  for (const DoorEnding& ending : endings) {
+    SCOPED_TRACE(ending.signal);
     TestBoard board;
     InstallGreeting(board, "START.BAT", "fossil = No\n");
     NodeProcess& node = board.StartNode({"NODE1"});
@@ -118,18 +127,23 @@ TEST(DosDoors, NoDosBoxOutlivesItsNodeOrItsCall) {
       ASSERT_TRUE(NewCallerInDoor(caller, "g"));
       ASSERT_TRUE(caller.WaitFor("Type a line: ", kDosBoxStartMs)) << caller.Transcript();
       ASSERT_FALSE(ProcessesWith(DosBoxConf(board)).empty());
-      if (signal != 0) {
-        ASSERT_EQ(kill(node.Pid(), signal), 0);
-        ASSERT_TRUE(node.Wait(5000).has_value());
+      EXPECT_TRUE(FileExists(board.Path("node1.dat")));
+      if (ending.signal != 0) {
+        ASSERT_EQ(kill(node.Pid(), ending.signal), 0);
+        EXPECT_TRUE(caller.WaitFor("The Board Is Going Down. Please Call Again Later!"))
+            << caller.Transcript();
+        EXPECT_TRUE(caller.WaitClosed());
+        EXPECT_EQ(node.Wait(10000), 128 + ending.signal);
       }
     }
     EXPECT_TRUE(NoProcessWith(DosBoxConf(board), 5000)) << "DOSBox still runs";
-    if (signal == 0) {
-      EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [START.BAT]: The Caller Hung Up"))
-          << board.Read("node1.log");
-      EXPECT_FALSE(FileExists(board.Path("node1/door/DOOR.SYS")));
-      EXPECT_FALSE(FileExists(DosBoxConf(board)));
-    }
+    EXPECT_TRUE(LogShows(board, "node1.log",
+                         std::string("[!] Ended Program [START.BAT]: ") + ending.note))
+        << board.Read("node1.log");
+    EXPECT_TRUE(LogShows(board, "node1.log", "> Call Ended At "));
+    for (const char* gone :
+         {"node1.dat", "node1.now", "node1/door/DOOR.SYS", "node1/dos", "node1/dosbox.conf"})
+      EXPECT_FALSE(FileExists(board.Path(gone))) << gone;
   }
 }
 
