@@ -37,6 +37,7 @@
 #include "node/start_node.h"
 #include "os/clock.h"
 #include "os/private_files.h"
+#include "os/stop_signal.h"
 #include "sysop/wire_sysop.h"
 #include "text/cp437.h"
 #include "users/new_user.h"
@@ -195,6 +196,8 @@ void RunNode(Node& node, NodeLine& line, QuitProgram& quit) {
   for (;;) {
     const Next next = RunOnce(node, line, quit);
     ForgetNodeFile(node);
+    // Told to stop during a door: its call has ended, and so does the node.
+    if (StopSignal() != 0) return;
     switch (next) {
       case Next::Exit:
         return;
@@ -252,5 +255,6 @@ int main(int argc, char** argv) {
   // Printed once the console has left the terminal's alternate screen, so they stay.
   if (!quit.farewell.empty()) std::fputs(("\n" + Cp437ToUtf8(quit.farewell)).c_str(), stdout);
   if (!quit.message.empty()) std::fprintf(stderr, "%s\n", quit.message.c_str());
+  EndByStopSignal();
   return quit.status;
 }

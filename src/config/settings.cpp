@@ -88,6 +88,7 @@ void Apply(SystemSettings& s, const std::string& key, const std::string& value) 
       {"logonIdleSeconds", [&](auto& v) { SetNumber(s.logonIdleSeconds, v); }},
       {"dosboxProgram", [&](auto& v) { s.dosboxProgram = v; }},
       {"dosboxCycles", [&](auto& v) { SetCycles(s.dosboxCycles, v); }},
+      {"doorConnectSeconds", [&](auto& v) { SetNumber(s.doorConnectSeconds, v); }},
       {"transferIdleSeconds", [&](auto& v) { SetNumber(s.transferIdleSeconds, v); }},
       {"logonMaxSeconds", [&](auto& v) { SetNumber(s.logonMaxSeconds, v); }},
       {"webOrigins", [&](auto& v) { s.webOrigins = v; }},

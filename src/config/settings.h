@@ -42,6 +42,7 @@ struct SystemSettings {
   std::string webFolder;  // the web terminal's page files; empty: the one built in
   std::string dosboxProgram = "/usr/bin/dosbox";  // runs the DOS doors
   std::string dosboxCycles = "3000";  // DOSBox's cycles for a door: a number, "auto" or "max"
+  int doorConnectSeconds = 10;  // an RLogin door's host that has not answered by then is given up
   // Offline mail: the board's packet name (1-8 letters and digits) and the most messages
   // one packet holds.
   std::string qwkId = "TOLVAN";

@@ -78,6 +78,8 @@ void ShowDoorEnd(Node& node, const DoorEntry& door, const std::string& program,
     node.WriteLog(door.leftOut ? "[!] Door [" + door.name + "] Is Left Out: See doors.cnf"
                                : "[!] No Program [" + program + "] In bin");
     PrintCoded(node, "|4That Door Is Not Installed. Please Inform Your SysOp!");
+  } else if (!result.notice.empty()) {
+    PrintCoded(node, result.notice);
   } else if (result.end == ProgramEnd::Exited && result.status != 0) {
     node.WriteLog("[!] Door [" + program + "] Ended With Status " + std::to_string(result.status));
     PrintCoded(node, "|4The Door Ended With An Error. Please Inform Your SysOp!");

@@ -8,6 +8,7 @@
 #include "io/output.h"
 #include "lines/program_relay.h"
 #include "os/socket_util.h"
+#include "os/stop_signal.h"
 #include "users/time_limit.h"
 
 namespace tolvan {
@@ -87,6 +88,7 @@ struct TextRelayScope {
 // nothing to change back afterwards.
 ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
                           const LineProgram& how) {
+  StopSignalScope stop;
   ProgramContext context = DoorContext(node);
   context.extraEnvironment = how.environment;
   context.talksText = how.talksText;  // doors write CP437 text: a UTF-8 caller gets it translated
@@ -103,6 +105,8 @@ ProgramResult RunWithLine(Node& node, const std::vector<std::string>& argv,
   }
   if (result.end == ProgramEnd::CarrierLost) node.call.lineLost = true;
   RetakeLine(node);
+  // A stop that came as the program ended by itself ends the call all the same.
+  if (StopSignal() != 0) result.end = ProgramEnd::Stopped;
   return result;
 }
 
@@ -114,6 +118,7 @@ ProgramResult RelayWithLine(Node& node, int socket) {
     result.end = RelayConnection(node.line, socket, context.deadlineMs, context.mirror);
   }
   if (result.end == ProgramEnd::CarrierLost) node.call.lineLost = true;
+  if (StopSignal() != 0) result.end = ProgramEnd::Stopped;
   LineEnd(node);
   LineEnd(node);
   return result;
@@ -128,6 +133,10 @@ void EndCallAfter(Node& node, const std::string& program, ProgramEnd end) {
   std::string note = ProgramEndNote(program, end);
   if (!note.empty()) node.WriteLog(note);
   if (end == ProgramEnd::CarrierLost) CheckCarrier(node);
+  if (end == ProgramEnd::Stopped) {
+    PrintCoded(node, "|4The Board Is Going Down. Please Call Again Later!");
+    HangUp(node);
+  }
   if (end == ProgramEnd::TimeUp) {
     node.call.minutesLeft = 0;
     CheckTimeLimit(node);

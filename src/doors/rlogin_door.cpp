@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "lines/rlogin_handshake.h"
 #include "os/failure.h"
 #include "os/socket_util.h"
+#include "os/stop_signal.h"
 
 namespace tolvan {
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kAnswerMs = 10000;  // the far side answers the handshake within this
 constexpr const char* kAlias = "{alias}";
+constexpr const char* kNoAnswer = "|4The Door's Host Does Not Answer. Please Try Again Later!";
 
 struct SocketScope {
   ~SocketScope() {
@@ -62,15 +65,24 @@ std::string RloginUserName(const std::string& form, const std::string& alias) {
 }
 
 ProgramResult RunRloginDoor(Node& node, const DoorEntry& door) {
+  StopSignalScope stop;
   const std::string where = door.host + ":" + std::to_string(door.port);
   SocketScope connection;
-  connection.fd = ConnectTcp({door.host, door.port});
-  std::string why = connection.fd < 0 ? "Cannot Connect: " + std::string(std::strerror(errno)) : "";
+  // A host that drops the connection silently would keep the caller waiting for minutes.
+  const int seconds = std::max(node.settings.doorConnectSeconds, 1);
+  connection.fd = ConnectTcp({door.host, door.port}, "", seconds * 1000);
+  const bool noAnswer = connection.fd < 0 && errno == ETIMEDOUT;
+  std::string why;
+  if (noAnswer)
+    why = "No Answer To The Connection In " + std::to_string(seconds) + " s";
+  else if (connection.fd < 0)
+    why = "Cannot Connect: " + std::string(std::strerror(errno));
   std::string after;
   if (why.empty()) why = Shake(connection.fd, HandshakeFor(node, door), after);
   if (!why.empty()) {
+    if (StopSignal() != 0) return {0, ProgramEnd::Stopped};
     node.WriteLog("[!] Door [" + door.name + "] At [" + where + "]: " + why);
-    return {1, ProgramEnd::Exited};
+    return {1, ProgramEnd::Exited, noAnswer ? kNoAnswer : ""};
   }
   if (!after.empty()) node.line.Write(after);
   return RelayWithLine(node, connection.fd);

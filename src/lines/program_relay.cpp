@@ -161,9 +161,9 @@ ProgramEnd RelayProgram(Line& line, int socket, ChildProcess& child, RelayLimits
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
     }
-    if (DeadlinePassed(limits.deadlineMs)) {
+    if (const ProgramEnd due = EndDue(limits.deadlineMs); due != ProgramEnd::Exited) {
       child.HangUp(kProgramGraceMs);
-      return ProgramEnd::TimeUp;
+      return due;
     }
     if (StoodStill(s, limits.idleMs)) {
       child.HangUp(kProgramGraceMs);
@@ -184,7 +184,7 @@ ProgramEnd RelayConnection(Line& line, int socket, long long deadlineMs,
   RelayState s{line, socket, mirror, {}};
   while (s.programOutput) {
     if (s.lineBroken || !line.Carrier()) return ProgramEnd::CarrierLost;
-    if (DeadlinePassed(deadlineMs)) return ProgramEnd::TimeUp;
+    if (const ProgramEnd due = EndDue(deadlineMs); due != ProgramEnd::Exited) return due;
     WaitForWork(s, nullptr);
     MoveBothWays(s);
   }

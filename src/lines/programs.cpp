@@ -274,9 +274,9 @@ ProgramEnd AwaitConnection(Line& line, int listenFd, ChildProcess& child, long l
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
     }
-    if (DeadlinePassed(deadlineMs)) {
+    if (const ProgramEnd due = EndDue(deadlineMs); due != ProgramEnd::Exited) {
       child.HangUp(kProgramGraceMs);
-      return ProgramEnd::TimeUp;
+      return due;
     }
     child.AwaitExit(kProgramWatchMs, listenFd, POLLIN);
     fd = AcceptTcp(listenFd);

@@ -47,6 +47,8 @@ struct ProgramContext {
 struct ProgramResult {
   int status = -1;  // exit status as RunProgram gives it
   ProgramEnd end = ProgramEnd::Missing;
+  // For the caller when it did not run: why, where the door's error notice would not say.
+  std::string notice{};
 };
 
 // Runs `argv[0]` from <homeDir>/bin (or an absolute path) with the rest as arguments and

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "os/socket_util.h"
+#include "os/stop_signal.h"
 
 namespace tolvan {
 namespace {
@@ -34,11 +35,17 @@ std::string ProgramEndNote(const std::string& name, ProgramEnd end) {
   if (end == ProgramEnd::TimeUp)
     return "[!] Ended Program [" + name + "]: The Caller's Time Ran Out";
   if (end == ProgramEnd::Idle) return "[!] Ended Program [" + name + "]: The Transfer Stood Still";
+  if (end == ProgramEnd::Stopped) return "[!] Ended Program [" + name + "]: The Node Was Stopped";
   return "";
 }
 
 bool DeadlinePassed(long long deadlineMs) {
   return deadlineMs != 0 && MonotonicMs() >= deadlineMs;
+}
+
+ProgramEnd EndDue(long long deadlineMs) {
+  if (StopSignal() != 0) return ProgramEnd::Stopped;
+  return DeadlinePassed(deadlineMs) ? ProgramEnd::TimeUp : ProgramEnd::Exited;
 }
 
 ProgramEnd WatchProgram(int statusFd, ChildProcess& child, long long deadlineMs) {
@@ -47,9 +54,9 @@ ProgramEnd WatchProgram(int statusFd, ChildProcess& child, long long deadlineMs)
       child.HangUp(kProgramGraceMs);
       return ProgramEnd::CarrierLost;
     }
-    if (DeadlinePassed(deadlineMs)) {
+    if (const ProgramEnd due = EndDue(deadlineMs); due != ProgramEnd::Exited) {
       child.HangUp(kProgramGraceMs);
-      return ProgramEnd::TimeUp;
+      return due;
     }
     child.AwaitExit(WaitBudget(deadlineMs), statusFd, POLLRDHUP);
   }

@@ -14,6 +14,7 @@ enum class ProgramEnd {
   CarrierLost,  // the caller hung up; the node ended its process group
   TimeUp,       // the caller's time ran out; the node ended its process group
   Idle,         // a transfer stood still too long; the node ended its process group
+  Stopped,      // the node was told to stop (StopSignal); the node ended its process group
 };
 
 // A short grace after the hang-up signal before the group is killed.
@@ -26,6 +27,10 @@ std::string ProgramEndNote(const std::string& name, ProgramEnd end);
 
 // True when `deadlineMs` (MonotonicMs; 0 for none) has passed.
 bool DeadlinePassed(long long deadlineMs);
+
+// Why a program on the caller's line must be ended now: the node was told to stop (Stopped)
+// or `deadlineMs` has passed (TimeUp); Exited when neither.
+ProgramEnd EndDue(long long deadlineMs);
 
 // Waits for a program whose standard input and output are the line's device itself. The
 // node reads nothing from the device: `statusFd` is one of its descriptors, used only for

@@ -1,5 +1,6 @@
 #include "os/socket_util.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -7,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "os/failure.h"
+#include "os/stop_signal.h"
 
 namespace tolvan {
 
@@ -130,7 +133,50 @@ int AcceptTcp(int listenFd) {
   }
 }
 
-int ConnectTcp(const TcpAddress& address, const std::string& fromHost) {
+namespace {
+
+int CloseKeepingErrno(int fd) {
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return -1;
+}
+
+// Waits for the non-blocking connect of `fd` to be answered; false with errno set when it
+// failed, took longer than `timeoutMs` or a stop signal came.
+bool Answered(int fd, int timeoutMs) {
+  const long long end = MonotonicMs() + timeoutMs;
+  for (;;) {
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::max(end - MonotonicMs(), 0LL)));
+    if (ready > 0) {
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return false;
+      errno = error;
+      return error == 0;
+    }
+    if (ready == 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    if (errno != EINTR || StopSignal() != 0) return false;
+  }
+}
+
+bool Connect(int fd, const addrinfo* a, int timeoutMs) {
+  if (timeoutMs <= 0) return connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+  if (connect(fd, a->ai_addr, a->ai_addrlen) < 0 &&
+      (errno != EINPROGRESS || !Answered(fd, timeoutMs)))
+    return false;
+  return fcntl(fd, F_SETFL, flags) == 0;
+}
+
+}  // namespace
+
+int ConnectTcp(const TcpAddress& address, const std::string& fromHost, int timeoutMs) {
   AddrInfo info;
   try {
     Resolve(address, false, info);
@@ -141,18 +187,8 @@ int ConnectTcp(const TcpAddress& address, const std::string& fromHost) {
   const addrinfo* a = info.list;
   int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
   if (fd < 0) return -1;
-  if (!fromHost.empty() && !BindLocal(fd, fromHost, a->ai_family)) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  if (connect(fd, a->ai_addr, a->ai_addrlen) < 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
+  if (!fromHost.empty() && !BindLocal(fd, fromHost, a->ai_family)) return CloseKeepingErrno(fd);
+  if (!Connect(fd, a, timeoutMs)) return CloseKeepingErrno(fd);
   SetOption(fd, IPPROTO_TCP, TCP_NODELAY);
   return fd;
 }

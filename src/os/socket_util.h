@@ -27,8 +27,10 @@ int ListenLoopback(int& port);
 int AcceptTcp(int listenFd);
 
 // A blocking connect, from the local address `fromHost` when one is given; -1 with errno set
-// when it fails.
-int ConnectTcp(const TcpAddress& address, const std::string& fromHost = "");
+// when it fails. With `timeoutMs` > 0 a host that drops what it is sent is given up after that
+// long (errno ETIMEDOUT) rather than when the kernel gives up, minutes later, and a stop
+// signal (StopSignal) ends the wait (EINTR); the socket is blocking all the same.
+int ConnectTcp(const TcpAddress& address, const std::string& fromHost = "", int timeoutMs = 0);
 
 // Reads what is waiting, at most `max` bytes: the count, 0 when nothing is waiting, -1 when
 // the peer closed or the connection broke.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/door_config.h"
 #include "config/settings.h"
 #include "harness/test_node.h"
 #include "os/files.h"
@@ -136,6 +137,16 @@ TEST(DemoBoardScreens, MenusListTheirKeysInTheEchoedWords) {
     for (const auto& entry : entries)
       EXPECT_NE(text.find(entry), std::string::npos) << screen << " lacks " << entry;
   }
+}
+
+// Every door of the demo board's doors.cnf is offered on its door menu screen.
+TEST(DemoBoardScreens, TheDoorMenuOffersEveryDoorOfDoorsCnf) {
+  const DoorConfig doors = ParseDoorConfig(Slurp(kBoard + "/doors.cnf"));
+  EXPECT_EQ(doors.problems, "");
+  ASSERT_FALSE(doors.doors.empty());
+  const std::string menu = Slurp(kBoard + "/TEXT/DOORMENU.ASC");
+  for (const auto& [name, door] : doors.doors)
+    EXPECT_NE(menu.find("[" + name + "] "), std::string::npos) << "DOORMENU lacks " << name;
 }
 
 TEST(DemoBoardData, SampleFilesMatchTheirSources) {

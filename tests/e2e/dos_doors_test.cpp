@@ -23,11 +23,16 @@ namespace {
 constexpr const char* kDoorPrompt = "Door #";
 constexpr int kDosBoxStartMs = 30000;  // DOSBox's start on a busy machine
 
-// nasm -f bin as the README's walk-through has it, in the board's copy of the sample.
-void Assemble(const TestBoard& board, const std::string& folder, const std::string& name) {
-  const ProgramRun nasm = RunToEnd({"nasm", "-f", "bin", "-o", board.Path(folder + "/" + name + ".COM"),
-                                    board.Path(folder + "/" + name + ".ASM")});
-  ASSERT_EQ(nasm.status, 0) << nasm.output;
+// nasm -f bin as the README's walk-through has it, in the board's copy of the sample; `exe`:
+// the sample's .EXE form.
+void Assemble(const TestBoard& board, const std::string& folder, const std::string& name,
+              bool exe = false) {
+  std::vector<std::string> nasm = {"nasm", "-f", "bin"};
+  if (exe) nasm.push_back("-DEXE");
+  nasm.insert(nasm.end(), {"-o", board.Path(folder + "/" + name + (exe ? ".EXE" : ".COM")),
+                           board.Path(folder + "/" + name + ".ASM")});
+  const ProgramRun run = RunToEnd(nasm);
+  ASSERT_EQ(run.status, 0) << run.output;
 }
 
 void AddDoor(TestBoard& board, const std::string& lines) {
@@ -37,6 +42,7 @@ void AddDoor(TestBoard& board, const std::string& lines) {
 // The greeting door as door G, started by `command`.
 void InstallGreeting(TestBoard& board, const std::string& command, const std::string& extra = "") {
   Assemble(board, "doors/greet", "GREET");
+  Assemble(board, "doors/greet", "GREET", true);
   AddDoor(board, "[G]\nkind = dos\nfolder = doors/greet\ncommand = " + command +
                      "\ndropFile = DOOR.SYS\n" + extra);
 }
@@ -59,6 +65,7 @@ struct CommandForm {
 TEST(DosDoors, EveryCommandFormReturnsTheCallerWithEveryByte) {
   const CommandForm forms[] = {
       {"GREET.COM", "", "Hello, Jane Doe! This is DOS. Arguments:."},
+      {"GREET.EXE", "fossil = No\n", "Hello, Jane Doe! This is DOS. Arguments:."},
       {"START.BAT", "fossil = No\n", "Hello, Jane Doe! This is DOS. Arguments:"},
       {"START.BAT hello world", "fossil = No\n", "Hello, Jane Doe! This is DOS. Arguments: hello world"},
   };
@@ -98,11 +105,20 @@ TEST(DosDoors, DriveDHoldsOnlyTheDropFileTheDoorAskedFor) {
   ASSERT_TRUE(caller.WaitFor("] Minutes In Door."));
 }
 
-// Stopping the node mid-door (systemd's SIGTERM, Ctrl-C's SIGINT) takes its DOSBox along; so
-// does the caller's hang-up.
+struct DoorEnding {
+  int signal;        // sent to the node; 0: the caller hangs up
+  const char* note;  // the node log's word on the door
+};
+
+// Stopping the node mid-door (systemd's SIGTERM, Ctrl-C's SIGINT) takes its DOSBox along and
+// ends the call as the caller's hang-up does: the log's end of the call, the node's files
+// gone, the drop files and DOSBox's own gone; then the node ends by the same signal.
 TEST(DosDoors, NoDosBoxOutlivesItsNodeOrItsCall) {
-  for (const int signal : {SIGTERM, SIGINT, 0}) {
-    SCOPED_TRACE(signal);
+  const DoorEnding endings[] = {{SIGTERM, "The Node Was Stopped"},
+                                {SIGINT, "The Node Was Stopped"},
+                                {0, "The Caller Hung Up"}};
+  for (const DoorEnding& ending : endings) {
+    SCOPED_TRACE(ending.signal);
     TestBoard board;
     InstallGreeting(board, "START.BAT", "fossil = No\n");
     NodeProcess& node = board.StartNode({"NODE1"});
@@ -111,23 +127,27 @@ TEST(DosDoors, NoDosBoxOutlivesItsNodeOrItsCall) {
       ASSERT_TRUE(NewCallerInDoor(caller, "g"));
       ASSERT_TRUE(caller.WaitFor("Type a line: ", kDosBoxStartMs)) << caller.Transcript();
       ASSERT_FALSE(ProcessesWith(DosBoxConf(board)).empty());
-      if (signal != 0) {
-        ASSERT_EQ(kill(node.Pid(), signal), 0);
-        ASSERT_TRUE(node.Wait(5000).has_value());
+      EXPECT_TRUE(FileExists(board.Path("node1.dat")));
+      if (ending.signal != 0) {
+        ASSERT_EQ(kill(node.Pid(), ending.signal), 0);
+        EXPECT_TRUE(caller.WaitFor("The Board Is Going Down. Please Call Again Later!"))
+            << caller.Transcript();
+        EXPECT_TRUE(caller.WaitClosed());
+        EXPECT_EQ(node.Wait(10000), 128 + ending.signal);
       }
     }
     EXPECT_TRUE(NoProcessWith(DosBoxConf(board), 5000)) << "DOSBox still runs";
-    if (signal == 0) {
-      EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [START.BAT]: The Caller Hung Up"))
-          << board.Read("node1.log");
-      EXPECT_FALSE(FileExists(board.Path("node1/door/DOOR.SYS")));
-      EXPECT_FALSE(FileExists(DosBoxConf(board)));
-    }
+    EXPECT_TRUE(LogShows(board, "node1.log",
+                         std::string("[!] Ended Program [START.BAT]: ") + ending.note))
+        << board.Read("node1.log");
+    EXPECT_TRUE(LogShows(board, "node1.log", "> Call Ended At "));
+    for (const char* gone :
+         {"node1.dat", "node1.now", "node1/door/DOOR.SYS", "node1/dos", "node1/dosbox.conf"})
+      EXPECT_FALSE(FileExists(board.Path(gone))) << gone;
   }
 }
 
-// A DOS door waiting for its caller cannot keep the board from its daily event (the end of
-// the caller's time ends it the same way).
+// A DOS door waiting for its caller cannot keep the board from its daily event.
 TEST(DosDoors, TheDailyEventEndsDosBox) {
   TestBoard board;
   InstallGreeting(board, "GREET.COM");
@@ -140,6 +160,27 @@ TEST(DosDoors, TheDailyEventEndsDosBox) {
   EXPECT_TRUE(caller.WaitClosed());
   EXPECT_TRUE(NoProcessWith(DosBoxConf(board), 5000));
   EXPECT_TRUE(LogShows(board, "node1.log", "[!] Ended Program [GREET.COM]: The Daily Event Is Due"));
+}
+
+// Nor can it keep the caller on past their time: a new caller's one minute of the day ends at
+// the clock's next minute change, twenty seconds after the node starts, in the door.
+TEST(DosDoors, TheEndOfTheCallersTimeEndsDosBox) {
+  constexpr int kDailyMinutesLine = 17;
+  TestBoard board;
+  InstallGreeting(board, "GREET.COM");
+  board.SetConfigLine("tolvan.cnf", kDailyMinutesLine, " 1");
+  board.SetSetting("clockStart", "12-22-2026 13:58:40");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(NewCallerInDoor(caller, "g"));
+  ASSERT_TRUE(caller.WaitFor("Loading Door, Please Wait..."));
+  ASSERT_TRUE(caller.WaitFor("Your Time Is Up For Today", 30000)) << caller.Transcript();
+  EXPECT_TRUE(caller.WaitClosed());
+  EXPECT_TRUE(NoProcessWith(DosBoxConf(board), 5000));
+  EXPECT_TRUE(
+      LogShows(board, "node1.log", "[!] Ended Program [GREET.COM]: The Caller's Time Ran Out"))
+      << board.Read("node1.log");
+  EXPECT_TRUE(LogShows(board, "node1.log", "[*] Users Time Limit Has Been Exceeded [*]"));
 }
 
 // The 64 KB the FOSSIL door sends: 1,024 lines of a four-digit number, 58 letters, CR LF.

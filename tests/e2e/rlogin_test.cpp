@@ -1,7 +1,9 @@
 // RLogin both ways: a stock rlogin client calls the board's rlogin: line and, with the account's
 // name in its handshake, is asked only for the password; one board's rlogin door takes its
-// caller to another board's rlogin: line and back when the far board hangs up.
+// caller to another board's rlogin: line and back when the far board hangs up, or back in a
+// moment when the far host does not answer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -10,11 +12,20 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "harness/tmux_driver.h"
+#include "os/socket_util.h"
 
 namespace tolvan::test {
 namespace {
 
 using namespace std::string_literals;
+
+// Owns a descriptor for the length of a test.
+struct FdScope {
+  ~FdScope() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd = -1;
+};
 
 // COM1 of the board becomes an RLogin line on a port of its own; its port is returned.
 int RloginLine(TestBoard& board) {
@@ -70,7 +81,8 @@ TEST(Rlogin, ADoorTakesTheCallerToAnotherBoardAndBack) {
   const int farPort = RloginLine(far);
   far.StartNode({"NODE1"});
   TestBoard board;
-  board.Write("doors.cnf", board.Read("doors.cnf") + "\n[R]\nkind = rlogin\nhost = 127.0.0.1\nport = " +
+  board.Write("doors.cnf", board.Read("doors.cnf") +
+                               "\n[R]\nkind = rlogin\nhost = 127.0.0.1\nport = " +
                                std::to_string(farPort) + "\nclientUser = tolvan\n");
   board.StartNode({"NODE1"});
   TestCaller caller(board.Port());
@@ -89,6 +101,35 @@ TEST(Rlogin, ADoorTakesTheCallerToAnotherBoardAndBack) {
   ASSERT_TRUE(AnswerDoorPassword(caller, "secret7"));
   ASSERT_TRUE(caller.WaitFor("Door #"));
   EXPECT_TRUE(LogShows(far, "node1.log", "Username -> 'Jane Doe' <- From RLogin"));
+}
+
+// A host that never answers the connection (here a listening socket whose one place is taken,
+// so the kernel drops what comes) is given up after doorConnectSeconds rather than minutes
+// later: the caller is told and back at the doors, and the node log says why.
+TEST(Rlogin, ADoorWhoseHostDoesNotAnswerIsGivenUp) {
+  const int port = FreePort();
+  FdScope deaf{ListenTcp({"127.0.0.1", port}, 0)};
+  FdScope filler{ConnectTcp({"127.0.0.1", port})};
+  ASSERT_GE(filler.fd, 0);
+  TestBoard board;
+  board.SetSetting("doorConnectSeconds", "1");
+  board.Write("doors.cnf",
+              board.Read("doors.cnf") +
+                  "\n[R]\nkind = rlogin\nhost = 127.0.0.1\nport = " + std::to_string(port) + "\n");
+  board.StartNode({"NODE1"});
+  TestCaller caller(board.Port());
+  ASSERT_TRUE(PassBanner(caller) && PassDetection(caller));
+  ASSERT_TRUE(Apply(caller, Applicant{}) && ReachMainMenu(caller, true));
+  ASSERT_TRUE(EnterDoor(caller, "r"));
+  ASSERT_TRUE(caller.WaitFor("The Door's Host Does Not Answer. Please Try Again Later!", 20000))
+      << caller.Transcript();
+  EXPECT_FALSE(Contains(caller.Transcript(), "The Door Ended With An Error"));
+  ASSERT_TRUE(AnswerDoorPassword(caller, "secret7"));
+  ASSERT_TRUE(caller.WaitFor("Door #"));
+  EXPECT_TRUE(LogShows(board, "node1.log",
+                       "[!] Door [R] At [127.0.0.1:" + std::to_string(port) +
+                           "]: No Answer To The Connection In 1 s"))
+      << board.Read("node1.log");
 }
 
 }  // namespace

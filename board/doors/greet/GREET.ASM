@@ -3,9 +3,35 @@
 ; greets the caller by it, shows its own command line, echoes what the caller types up to
 ; Enter, repeats the line and ends at once (the board lets COM1 send its last bytes).
 ; Assemble it in this folder:  nasm -f bin -o GREET.COM GREET.ASM
-; doors.cnf:  kind = dos, folder = doors/greet, command = GREET.COM (or START.BAT),
-;             dropFile = DOOR.SYS, fossil = No
+; or as an .EXE:               nasm -f bin -DEXE -o GREET.EXE GREET.ASM
+; doors.cnf:  kind = dos, folder = doors/greet, command = GREET.COM (or GREET.EXE or
+;             START.BAT), dropFile = DOOR.SYS, fossil = No
+%ifdef EXE
+; The .EXE's own MZ header. Its initial CS and SS are 0FFF0h paragraphs past the load segment,
+; which DOS puts 10h paragraphs past the program's PSP: code, data and stack share the PSP's
+; segment as a .COM's do, so the same code (ORG 100h, the command line at DS:80h) serves both.
+HEADER equ 32
+section mz start=0
+  db 'MZ'
+  dw exe_size % 512              ; bytes in the last 512-byte page
+  dw (exe_size + 511) / 512      ; pages in the file, the last one counted
+  dw 0                           ; no relocations
+  dw HEADER / 16                 ; header paragraphs
+  dw 1000h                       ; paragraphs needed past the image: the rest of the segment
+  dw 1000h                       ; the most wanted
+  dw 0FFF0h                      ; SS, relative to the load segment
+  dw 0FFFEh                      ; SP
+  dw 0                           ; checksum
+  dw start                       ; IP
+  dw 0FFF0h                      ; CS, relative to the load segment
+  dw HEADER                      ; the (empty) relocation table
+  dw 0                           ; no overlay
+  times HEADER - ($ - $$) db 0
+exe_size equ HEADER + (buf - start)
+section code follows=mz vstart=100h
+%else
 org 100h
+%endif
 COM equ 3F8h
 start:
   mov dx, COM+1
