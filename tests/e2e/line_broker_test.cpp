@@ -94,6 +94,40 @@ TEST(LineBroker, ACallOutlivesTheBrokerAndTheNodesComeBackToTheNextOne) {
   EXPECT_TRUE(LogShows(board, node == "1" ? "node1.log" : "node2.log", "-Line: Telnet From 127.0.0.1"));
 }
 
+// Nodes in a call come to a new broker at once with their calls (so it counts them against
+// their callers' addresses), whatever the call is doing: one caller at the main menu, one
+// in a door. Both calls go on.
+TEST(LineBroker, NodesInACallComeToTheNextBrokerWithTheirCalls) {
+  TestBoard board;
+  AddUser(board, 1, "Ada Lovelace", "ENGINE");
+  AddUser(board, 2, "Alan Turing", "ENIGMA");
+  board.StartTelnetNodes(2);
+  TestCaller menu(board.Port());
+  ASSERT_TRUE(PassBanner(menu) && PassDetection(menu));
+  ASSERT_TRUE(LogOn(menu, "Ada Lovelace", "engine"));
+  TestCaller door(board.Port());
+  ASSERT_TRUE(PassBanner(door) && PassDetection(door));
+  ASSERT_TRUE(LogOn(door, "Alan Turing", "enigma"));
+  ASSERT_TRUE(EnterDoor(door, "1"));
+  ASSERT_TRUE(door.WaitFor("Your guess (Q quits): ")) << door.Transcript();
+
+  const std::string menuNode = NodeInBanner(menu.Transcript());
+  const std::string doorNode = NodeInBanner(door.Transcript());
+  const int menuBefore = board.InCallCount(menuNode);
+  const int doorBefore = board.InCallCount(doorNode);
+  kill(board.Lines()->Pid(), SIGKILL);
+  ASSERT_TRUE(board.Lines()->Wait(5000));
+  board.StartLines();
+  // Generous for a loaded machine; the bench has the figures.
+  EXPECT_TRUE(board.WaitInCall(menuNode, menuBefore, 5000)) << board.Read("lines.log");
+  EXPECT_TRUE(board.WaitInCall(doorNode, doorBefore, 5000)) << board.Read("lines.log");
+
+  door.Type("q");
+  EXPECT_TRUE(door.WaitFor("Thanks for playing, Alan!"));
+  menu.Type("?");
+  EXPECT_TRUE(menu.WaitFor(kMainPrompt));
+}
+
 TEST(LineBroker, AFloodOfSilentConnectionsFromManyAddressesLeavesACleanCallerServed) {
   constexpr int kHeld = 64;
   TestBoard board;
