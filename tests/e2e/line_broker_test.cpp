@@ -24,6 +24,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "lines/call_handover.h"
+#include "os/files.h"
 #include "os/socket_util.h"
 
 namespace tolvan::test {
@@ -166,19 +167,33 @@ TEST(LineBroker, ASilentCallEndsForACallerWhoFindsEveryNodeBusy) {
   close(silent);
 }
 
-// Only the board's own user registers nodes, and the socket is the board user's alone
-// whatever the umask the broker was started with.
-TEST(LineBroker, TheSocketIsPrivateAndAnotherUsersNodeIsRefused) {
+// The umask a process runs with ("Umask:" in its status), or -1.
+int UmaskOf(pid_t pid) {
+  const std::string status = TryReadFile("/proc/" + std::to_string(pid) + "/status").value_or("");
+  const size_t at = status.find("Umask:\t");
+  return at == std::string::npos ? -1 : std::stoi(status.substr(at + 7), nullptr, 8);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Only the board's own user registers nodes, and what the broker makes (the socket and its
+// folder, its log and lock, the SSH host key) is the board user's alone whatever the umask
+// it was started with.
+TEST(LineBroker, TheBrokersFilesArePrivateAndAnotherUsersNodeIsRefused) {
   TestBoard board;
+  board.SetSetting("COM9", "ssh:127.0.0.1:" + std::to_string(FreePort()));
   const mode_t umaskBefore = umask(0);
   board.StartNode({"NODE1"});
   umask(umaskBefore);
+  EXPECT_EQ(UmaskOf(board.BrokerPid()), 077);
   const std::string path = BrokerSocketPath(board.Dir());
-  struct stat socket {}, folder {};
-  ASSERT_EQ(stat(path.c_str(), &socket), 0);
-  ASSERT_EQ(stat(path.substr(0, path.rfind('/')).c_str(), &folder), 0);
-  EXPECT_EQ(socket.st_mode & 07777, 0600u);
-  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+  for (const std::string& made : {path, board.Path("lines.log"), board.Path("lines.lock"),
+                                  board.Path("ssh_host_ed25519_key")})
+    EXPECT_EQ(ModeOf(made), 0600u) << made;
+  EXPECT_EQ(ModeOf(path.substr(0, path.rfind('/'))), 0700u);
 
   if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
   // The other user reaches the socket (root's file access kept) but connects as itself.
@@ -240,10 +255,14 @@ TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
   {
     TestBoard board;
     board.WithoutLines();
+    const mode_t umaskBefore = umask(0);
     NodeProcess& first = board.StartNode({"NODE1"});
+    umask(umaskBefore);
     ASSERT_TRUE(board.WaitReady("1", 0, 10000, &first)) << board.Read("lines.err");
     broker = board.BrokerPid();
     ASSERT_GT(broker, 0);
+    EXPECT_EQ(ModeOf(board.Path("lines.err")), 0600u);
+    EXPECT_EQ(UmaskOf(broker), 077);
     brokerFd = static_cast<int>(syscall(SYS_pidfd_open, broker, 0));
     EXPECT_NE(getsid(broker), getsid(first.Pid()));  // a session of its own
     EXPECT_TRUE(LogShows(board, "node1.log", "(process " + std::to_string(broker) + ","));

@@ -19,6 +19,7 @@
 #include "lines/port_map_value.h"
 #include "lines/ssh_link.h"
 #include "lines/web_link.h"
+#include "os/private_files.h"
 
 using namespace tolvan;
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, std::strcmp(argv[i], "--help") == 0 ? stdout : stderr);
     return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
   }
+  // The socket is made private the moment it is bound, and whatever the broker writes
+  // into the board is its account's alone.
+  KeepNewFilesPrivate();
   const std::string home = std::filesystem::current_path().string();
   if (!LockBoard(home)) {
     std::fprintf(stderr, "tolvan-lines: another tolvan-lines already serves %s\n", home.c_str());
