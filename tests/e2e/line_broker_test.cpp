@@ -286,6 +286,17 @@ TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
   close(brokerFd);
 }
 
+// A broker a node starts keeps its log lines in lines.log: lines.err gets its errors alone
+// (here a setting it leaves out).
+TEST(LineBroker, ABrokerANodeStartsWritesOnlyItsErrorsToLinesErr) {
+  TestBoard board;
+  board.WithoutLines();
+  board.SetSetting("proxyFrom", "COM1=nowhere");
+  NodeProcess& node = board.StartNode({"NODE1"});
+  ASSERT_TRUE(board.WaitReady("1", 0, 10000, &node)) << board.Read("lines.err");
+  EXPECT_EQ(board.Read("lines.err"), "tolvan-lines: proxyFrom: \"nowhere\" is no IP address\n");
+}
+
 // A node whose service manager starts the broker starts none, and its log says none runs.
 TEST(LineBroker, ANodeLeftToItsServiceManagerStartsNoBrokerAndSaysNoneRuns) {
   TestBoard board;
