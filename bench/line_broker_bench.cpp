@@ -6,8 +6,11 @@
 // node program from before the broker (its nodes listen themselves), the same figures are
 // measured for it in the same run. Last, a clean caller's wait for the banner while silent
 // connections from a hundred addresses flood the web line of a broker held to the 1,024
-// descriptors a service gets by default ("flood" as the argument measures that alone).
+// descriptors a service gets by default ("flood" as the argument measures that alone). And how
+// soon the nodes come to a restarted broker: one in a call at the main menu and one in a door,
+// against an idle node in the same run ("rejoin" measures that alone).
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,6 +53,7 @@ constexpr int kServiceDescriptors = 1024;  // systemd's default soft limit for a
 constexpr double kFloodBannerTargetMs = 1000;
 constexpr double kFloodCpuTarget = 0.10;  // of one core
 constexpr int kFloodCallers = 5;
+constexpr double kRejoinTargetMs = 1000;
 
 struct Program {
   std::string name;
@@ -190,6 +194,67 @@ void FirstText(const Program& program, const ClientKind& kind) {
          kFirstTextTargetMs);
 }
 
+// The milliseconds from a new broker listening until the broker's log says `text` once more
+// than `before` times (the wait's limit when it never does).
+double UntilLogged(TestBoard& board, const std::string& text, int before,
+                   std::chrono::steady_clock::time_point start) {
+  while (board.LinesLogCount(text) <= before && tolvan::bench::SecondsSince(start) < 10)
+    poll(nullptr, 0, 5);
+  return tolvan::bench::MillisecondsSince(start);
+}
+
+// A caller logged on as user `number` on the next free node; returns that node's id.
+std::string LogOnCaller(TestBoard& board, std::unique_ptr<TestCaller>& caller, int number) {
+  caller = std::make_unique<TestCaller>(board.Port(), CallerOptions{.connectTimeoutMs = 30000});
+  if (!tolvan::test::PassBanner(*caller) || !tolvan::test::PassDetection(*caller) ||
+      !tolvan::test::LogOn(*caller, std::to_string(number), kPassword))
+    throw std::runtime_error("a caller did not reach the main menu");
+  const std::string& seen = caller->Transcript();
+  const size_t at = seen.find("[Node #") + 7;
+  return seen.substr(at, seen.find(']', at) - at);
+}
+
+// The broker is killed and started again while node 1 is idle, one caller is at the main menu
+// and one plays the demo door.
+void Rejoin(const Program& program) {
+  std::unique_ptr<TestBoard> owner;
+  TestBoard& board = Prepare(owner, program, true);
+  tolvan::test::AddUser(board, 1, "Menu Caller", kPassword);
+  tolvan::test::AddUser(board, 2, "Door Caller", kPassword);
+  board.StartTelnetNodes(3, program.path);
+  std::unique_ptr<TestCaller> menu, door;
+  const std::string menuNode = LogOnCaller(board, menu, 1);
+  const std::string doorNode = LogOnCaller(board, door, 2);
+  if (!tolvan::test::EnterDoor(*door, "1") || !door->WaitFor("Your guess (Q quits): "))
+    throw std::runtime_error("the door did not start");
+  const std::string idleNode = menuNode != "3" && doorNode != "3" ? "3" : "1";
+  std::vector<double> idle, atMenu, inDoor;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string ready = " node " + idleNode + " ready on ";
+    const std::string menuCall = " node " + menuNode + " on ";
+    const std::string doorCall = " node " + doorNode + " on ";
+    const int idleBefore = board.LinesLogCount(ready);
+    const int menuBefore = board.LinesLogCount(menuCall);
+    const int doorBefore = board.LinesLogCount(doorCall);
+    kill(board.Lines()->Pid(), SIGKILL);
+    board.Lines()->Wait(5000);
+    poll(nullptr, 0, 700);  // the nodes find the broker gone and look for the next
+    board.StartLines();
+    auto start = std::chrono::steady_clock::now();
+    idle.push_back(UntilLogged(board, ready, idleBefore, start));
+    atMenu.push_back(UntilLogged(board, menuCall, menuBefore, start));
+    inDoor.push_back(UntilLogged(board, doorCall, doorBefore, start));
+  }
+  const double idleMs = tolvan::bench::Percentile(idle, 50);
+  for (auto [what, times] : {std::pair{"at the main menu", &atMenu}, {"in a door", &inDoor}}) {
+    const double ms = tolvan::bench::Percentile(*times, 50);
+    std::printf("%s: a node in a call %s joins a restarted broker: p50 %.0f ms (an idle node "
+                "%.0f ms, ratio %.2f; ratio to the %.0f ms target %.2f) %s\n",
+                program.name.c_str(), what, ms, idleMs, ms / idleMs, kRejoinTargetMs,
+                ms / kRejoinTargetMs, ms <= kRejoinTargetMs ? "met" : "MISSED");
+  }
+}
+
 // The broker's processor time so far, in seconds.
 double CpuSeconds(pid_t pid) {
   std::string stat = tolvan::TryReadFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
@@ -259,17 +324,22 @@ void Flood() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool floodOnly = argc > 1 && std::string(argv[1]) == "flood";
+  const std::string only = argc > 1 ? argv[1] : "";
   std::vector<Program> programs{{"broker", TOLVAN_BINARY, true}};
   if (const char* baseline = std::getenv("TOLVAN_BASELINE_BINARY"))
     programs.insert(programs.begin(), {"baseline", baseline, false});
   try {
+    if (only == "rejoin") {
+      Rejoin(programs.back());
+      return 0;
+    }
     for (const Program& program : programs) {
-      if (floodOnly) break;
+      if (only == "flood") break;
       Burst(program);
       Turnover(program);
       LogOffTurnover(program);
       for (const ClientKind& kind : kClientKinds) FirstText(program, kind);
+      if (program.broker) Rejoin(program);
     }
     Flood();
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "lines/call_handover.h"
@@ -40,6 +41,10 @@ void BrokerLink::Report(bool ready, const std::string& callerAddress, bool silen
     lastSent_ = text;
   else
     Disconnect();
+}
+
+long long BrokerLink::RetryInMs() const {
+  return std::max(0LL, lastTryMs_ + kRetryMs - MonotonicMs());
 }
 
 std::optional<HandedCall> BrokerLink::Take() {

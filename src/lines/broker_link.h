@@ -37,6 +37,8 @@ class BrokerLink {
 
   int Fd() const { return fd_; }
   bool Connected() const { return fd_ >= 0; }
+  // Without the broker: milliseconds until Report may try to reach it again.
+  long long RetryInMs() const;
 
   static constexpr int kRetryMs = 500;
 

@@ -11,6 +11,8 @@ namespace tolvan {
 // board's user may enter.
 inline constexpr const char* kBrokerFolderName = "lines";
 inline constexpr const char* kBrokerSocketName = "lines.sock";
+// Where a broker that a node starts writes its standard error, in the home directory.
+inline constexpr const char* kBrokerErrorsName = "lines.err";
 
 // The socket's address for a home directory; relative to the working directory when the
 // full path is too long for a Unix socket address.

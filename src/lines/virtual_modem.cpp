@@ -187,8 +187,14 @@ int VirtualModem::WaitTimeout(int maxMs) const {
   if (state_ == State::Ringing) timeout = std::min(timeout, nextRingMs_ - now);
   if (state_ == State::Online && escapes_ == 3)
     timeout = std::min(timeout, escapedMs_ + options_.escapeGuardMs - now);
-  // Without the broker, look for it again soon.
-  if (open_ && !broker_.Connected()) timeout = std::min<long long>(timeout, BrokerLink::kRetryMs);
+  // Without the broker, look for it again when the next try is due, also with the port closed
+  // around a door or a transfer: the broker must learn of the call. In a call the broker is
+  // looked at no more often than every kBrokerInCallMs.
+  if ((open_ || connFd_ >= 0) && !broker_.Connected()) {
+    long long retry = broker_.RetryInMs();
+    if (connFd_ >= 0) retry = std::max(retry, nextBrokerMs_ - now);
+    timeout = std::min(timeout, retry);
+  }
   if (timeout == LLONG_MAX) return -1;
   return static_cast<int>(std::clamp<long long>(timeout, 0, INT_MAX));
 }

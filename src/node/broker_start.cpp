@@ -16,7 +16,6 @@ namespace tolvan {
 namespace {
 
 constexpr const char* kBrokerProgram = "tolvan-lines";
-constexpr const char* kBrokerOutput = "lines.err";  // what the broker writes to standard error
 constexpr int kListenWaitMs = 3000;  // a new broker makes its SSH host key before it listens
 constexpr int kListenPollMs = 20;
 
@@ -40,7 +39,7 @@ void StartBrokerIfNone(Node& node, bool networkLine) {
   if (BrokerProcess(socketPath) > 0) return;
   const std::string program = BrokerProgram();
   std::string error;
-  if (!StartDetached({program}, node.workDir, node.workDir + "/" + kBrokerOutput, error)) {
+  if (!StartDetached({program}, node.workDir, node.workDir + "/" + kBrokerErrorsName, error)) {
     node.WriteLog("-Line broker not started: " + program + ": " + error);
     return;
   }
@@ -50,7 +49,7 @@ void StartBrokerIfNone(Node& node, bool networkLine) {
     poll(nullptr, 0, kListenPollMs);
   const std::string process = broker > 0 ? "process " + std::to_string(broker) + ", " : "";
   node.WriteLog("-Line broker started for the board: " + program + " (" + process +
-                "its messages in " + kBrokerOutput + ")");
+                "its messages in " + kBrokerErrorsName + ")");
 }
 
 }  // namespace tolvan

@@ -24,6 +24,7 @@
 #include "harness/test_board.h"
 #include "harness/test_caller.h"
 #include "lines/call_handover.h"
+#include "os/files.h"
 #include "os/socket_util.h"
 
 namespace tolvan::test {
@@ -94,6 +95,40 @@ TEST(LineBroker, ACallOutlivesTheBrokerAndTheNodesComeBackToTheNextOne) {
   EXPECT_TRUE(LogShows(board, node == "1" ? "node1.log" : "node2.log", "-Line: Telnet From 127.0.0.1"));
 }
 
+// Nodes in a call come to a new broker at once with their calls (so it counts them against
+// their callers' addresses), whatever the call is doing: one caller at the main menu, one
+// in a door. Both calls go on.
+TEST(LineBroker, NodesInACallComeToTheNextBrokerWithTheirCalls) {
+  TestBoard board;
+  AddUser(board, 1, "Ada Lovelace", "ENGINE");
+  AddUser(board, 2, "Alan Turing", "ENIGMA");
+  board.StartTelnetNodes(2);
+  TestCaller menu(board.Port());
+  ASSERT_TRUE(PassBanner(menu) && PassDetection(menu));
+  ASSERT_TRUE(LogOn(menu, "Ada Lovelace", "engine"));
+  TestCaller door(board.Port());
+  ASSERT_TRUE(PassBanner(door) && PassDetection(door));
+  ASSERT_TRUE(LogOn(door, "Alan Turing", "enigma"));
+  ASSERT_TRUE(EnterDoor(door, "1"));
+  ASSERT_TRUE(door.WaitFor("Your guess (Q quits): ")) << door.Transcript();
+
+  const std::string menuNode = NodeInBanner(menu.Transcript());
+  const std::string doorNode = NodeInBanner(door.Transcript());
+  const int menuBefore = board.InCallCount(menuNode);
+  const int doorBefore = board.InCallCount(doorNode);
+  kill(board.Lines()->Pid(), SIGKILL);
+  ASSERT_TRUE(board.Lines()->Wait(5000));
+  board.StartLines();
+  // Generous for a loaded machine; the bench has the figures.
+  EXPECT_TRUE(board.WaitInCall(menuNode, menuBefore, 5000)) << board.Read("lines.log");
+  EXPECT_TRUE(board.WaitInCall(doorNode, doorBefore, 5000)) << board.Read("lines.log");
+
+  door.Type("q");
+  EXPECT_TRUE(door.WaitFor("Thanks for playing, Alan!"));
+  menu.Type("?");
+  EXPECT_TRUE(menu.WaitFor(kMainPrompt));
+}
+
 TEST(LineBroker, AFloodOfSilentConnectionsFromManyAddressesLeavesACleanCallerServed) {
   constexpr int kHeld = 64;
   TestBoard board;
@@ -132,19 +167,33 @@ TEST(LineBroker, ASilentCallEndsForACallerWhoFindsEveryNodeBusy) {
   close(silent);
 }
 
-// Only the board's own user registers nodes, and the socket is the board user's alone
-// whatever the umask the broker was started with.
-TEST(LineBroker, TheSocketIsPrivateAndAnotherUsersNodeIsRefused) {
+// The umask a process runs with ("Umask:" in its status), or -1.
+int UmaskOf(pid_t pid) {
+  const std::string status = TryReadFile("/proc/" + std::to_string(pid) + "/status").value_or("");
+  const size_t at = status.find("Umask:\t");
+  return at == std::string::npos ? -1 : std::stoi(status.substr(at + 7), nullptr, 8);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Only the board's own user registers nodes, and what the broker makes (the socket and its
+// folder, its log and lock, the SSH host key) is the board user's alone whatever the umask
+// it was started with.
+TEST(LineBroker, TheBrokersFilesArePrivateAndAnotherUsersNodeIsRefused) {
   TestBoard board;
+  board.SetSetting("COM9", "ssh:127.0.0.1:" + std::to_string(FreePort()));
   const mode_t umaskBefore = umask(0);
   board.StartNode({"NODE1"});
   umask(umaskBefore);
+  EXPECT_EQ(UmaskOf(board.BrokerPid()), 077);
   const std::string path = BrokerSocketPath(board.Dir());
-  struct stat socket {}, folder {};
-  ASSERT_EQ(stat(path.c_str(), &socket), 0);
-  ASSERT_EQ(stat(path.substr(0, path.rfind('/')).c_str(), &folder), 0);
-  EXPECT_EQ(socket.st_mode & 07777, 0600u);
-  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+  for (const std::string& made : {path, board.Path("lines.log"), board.Path("lines.lock"),
+                                  board.Path("ssh_host_ed25519_key")})
+    EXPECT_EQ(ModeOf(made), 0600u) << made;
+  EXPECT_EQ(ModeOf(path.substr(0, path.rfind('/'))), 0700u);
 
   if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
   // The other user reaches the socket (root's file access kept) but connects as itself.
@@ -206,10 +255,14 @@ TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
   {
     TestBoard board;
     board.WithoutLines();
+    const mode_t umaskBefore = umask(0);
     NodeProcess& first = board.StartNode({"NODE1"});
+    umask(umaskBefore);
     ASSERT_TRUE(board.WaitReady("1", 0, 10000, &first)) << board.Read("lines.err");
     broker = board.BrokerPid();
     ASSERT_GT(broker, 0);
+    EXPECT_EQ(ModeOf(board.Path("lines.err")), 0600u);
+    EXPECT_EQ(UmaskOf(broker), 077);
     brokerFd = static_cast<int>(syscall(SYS_pidfd_open, broker, 0));
     EXPECT_NE(getsid(broker), getsid(first.Pid()));  // a session of its own
     EXPECT_TRUE(LogShows(board, "node1.log", "(process " + std::to_string(broker) + ","));
@@ -231,6 +284,17 @@ TEST(LineBroker, TheFirstNodeStartsTheBoardsBrokerWhichOutlivesIt) {
   pollfd ended{brokerFd, POLLIN, 0};
   EXPECT_EQ(poll(&ended, 1, 5000), 1);
   close(brokerFd);
+}
+
+// A broker a node starts keeps its log lines in lines.log: lines.err gets its errors alone
+// (here a setting it leaves out).
+TEST(LineBroker, ABrokerANodeStartsWritesOnlyItsErrorsToLinesErr) {
+  TestBoard board;
+  board.WithoutLines();
+  board.SetSetting("proxyFrom", "COM1=nowhere");
+  NodeProcess& node = board.StartNode({"NODE1"});
+  ASSERT_TRUE(board.WaitReady("1", 0, 10000, &node)) << board.Read("lines.err");
+  EXPECT_EQ(board.Read("lines.err"), "tolvan-lines: proxyFrom: \"nowhere\" is no IP address\n");
 }
 
 // A node whose service manager starts the broker starts none, and its log says none runs.

@@ -154,5 +154,27 @@ TEST_F(SshLines, PlinkWaitingOnItsUserAboutTheHostKeyIsStillServed) {
   EXPECT_TRUE(plink.WaitFor("...[Hit Enter]...", 10000)) << plink.Capture();
 }
 
+// With every node busy, plink whose user takes a while over the host-key question still
+// shows why it is turned away (the refusal's disconnect message), as the OpenSSH client does.
+TEST_F(SshLines, PlinkSlowWithItsHostKeyQuestionIsToldEveryLineIsBusy) {
+  if (!PlinkAvailable()) GTEST_SKIP() << "no plink (scripts/install-deps.sh installs putty-tools)";
+  if (!TmuxDriver::Available()) GTEST_SKIP() << "no tmux";
+  board.StartNode({"NODE1"});
+  ASSERT_TRUE(WaitListening(sshPort));
+  SshCaller first(sshPort, Client());
+  ASSERT_TRUE(first.Caller().WaitFor("...[Hit Enter]...")) << first.Errors();
+
+  TmuxDriver plink({"plink", "-ssh", "-P", std::to_string(sshPort), "-l", "caller", "127.0.0.1"},
+                   {.workDir = board.Dir(), .env = {"HOME=" + board.Dir()}});
+  ASSERT_TRUE(plink.WaitFor("Store key in cache?", 10000)) << plink.Capture();
+  sleep(11);  // past the time the broker gives a client that sends nothing
+  plink.SendText("y");
+  plink.SendKeys("Enter");
+  if (plink.WaitFor("Press Return to begin session", 3000)) plink.SendKeys("Enter");
+  EXPECT_TRUE(plink.WaitFor(kAllBusy, 10000)) << plink.Capture();
+  EXPECT_FALSE(Contains(plink.Capture(), "Bye Bye")) << plink.Capture();
+  EXPECT_TRUE(first.Caller().Connected());
+}
+
 }  // namespace
 }  // namespace tolvan::test

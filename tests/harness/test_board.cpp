@@ -235,8 +235,21 @@ int TestBoard::ReadyCount(const std::string& id) const {
 }
 
 bool TestBoard::WaitReady(const std::string& id, int before, int timeoutMs, NodeProcess* node) {
+  return WaitLogCount(" node " + id + " ready on ", before, timeoutMs, node);
+}
+
+int TestBoard::InCallCount(const std::string& id) const {
+  return LinesLogCount(" node " + id + " on ");
+}
+
+bool TestBoard::WaitInCall(const std::string& id, int before, int timeoutMs) {
+  return WaitLogCount(" node " + id + " on ", before, timeoutMs, nullptr);
+}
+
+bool TestBoard::WaitLogCount(const std::string& text, int before, int timeoutMs,
+                             NodeProcess* node) {
   for (int waited = 0; waited < timeoutMs; waited += 20) {
-    if (ReadyCount(id) > before) return true;
+    if (LinesLogCount(text) > before) return true;
     if (node && !node->Running()) return false;
     usleep(20 * 1000);
   }

@@ -86,9 +86,14 @@ class TestBoard {
   int ReadyCount(const std::string& id) const;
   // Waits until that count passes `before`; false after `timeoutMs` or when `node` ended.
   bool WaitReady(const std::string& id, int before, int timeoutMs, NodeProcess* node = nullptr);
+  // How many times node `id` has come to a broker with a call in hand (a broker started while
+  // the node served a caller), and the wait for that count to pass `before`.
+  int InCallCount(const std::string& id) const;
+  bool WaitInCall(const std::string& id, int before, int timeoutMs);
 
  private:
   void PointConfigsHere();
+  bool WaitLogCount(const std::string& text, int before, int timeoutMs, NodeProcess* node);
   void EndDetachedBroker();
   NodeProcess& Spawn(const std::vector<std::string>& words, const std::string& stem);
 

@@ -3,6 +3,7 @@
 // node of that line; see line_broker.h.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "lines/port_map_value.h"
 #include "lines/ssh_link.h"
 #include "lines/web_link.h"
+#include "os/private_files.h"
 
 using namespace tolvan;
 
@@ -45,6 +47,15 @@ bool LockBoard(const std::string& home) {
   return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // held until the process ends
 }
 
+// A broker a node started has its standard error in lines.err; the log lines are in
+// lines.log already, so only the errors go there. A terminal or the journal shows both.
+bool ErrorsGoToTheErrorFile(const std::string& home) {
+  struct stat errors {}, file {};
+  return !::isatty(STDERR_FILENO) && ::fstat(STDERR_FILENO, &errors) == 0 &&
+         ::stat((home + "/" + kBrokerErrorsName).c_str(), &file) == 0 &&
+         errors.st_dev == file.st_dev && errors.st_ino == file.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +67,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, std::strcmp(argv[i], "--help") == 0 ? stdout : stderr);
     return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
   }
+  // The socket is made private the moment it is bound, and whatever the broker writes
+  // into the board is its account's alone.
+  KeepNewFilesPrivate();
   const std::string home = std::filesystem::current_path().string();
   if (!LockBoard(home)) {
     std::fprintf(stderr, "tolvan-lines: another tolvan-lines already serves %s\n", home.c_str());
@@ -70,6 +84,7 @@ int main(int argc, char** argv) {
   options.lines = NetworkLines(settings);
   options.socketPath = BrokerSocketPath(home);
   options.logPath = home + "/lines.log";
+  options.logToStderr = !ErrorsGoToTheErrorFile(home);
   options.maxCallsPerAddress = settings.maxCallsPerAddress;
   options.maxPendingConnections = settings.maxPendingConnections;
   options.logonFailuresPath = home + "/" + kLogonFailuresFile;
