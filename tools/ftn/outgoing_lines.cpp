@@ -1,5 +1,7 @@
 #include "ftn/outgoing_lines.h"
 
+#include <cstring>
+
 namespace ftn {
 
 namespace {
@@ -8,7 +10,16 @@ namespace {
 constexpr std::string_view kControlStarts[] = {
     "---", " * Origin:", "SEEN-BY:", "PATH:", "AREA:", "\x01"};
 
+// Whether a line starting with `c` can be one of them: most lines are let through on their
+// first byte.
+constexpr bool CanStartControl(char c) {
+  for (std::string_view start : kControlStarts)
+    if (start.front() == c) return true;
+  return false;
+}
+
 bool LooksLikeControlLine(std::string_view line) {
+  if (line.empty() || !CanStartControl(line.front())) return false;
   for (std::string_view start : kControlStarts)
     if (line.starts_with(start)) return true;
   return false;
@@ -19,9 +30,9 @@ bool LooksLikeControlLine(std::string_view line) {
 void NeutraliseControlLines(std::string& text, size_t from) {
   for (size_t line = from; line < text.size();) {
     if (LooksLikeControlLine(std::string_view(text).substr(line))) text.insert(line, 1, ' ');
-    const size_t end = text.find('\r', line);
-    if (end == std::string::npos) break;
-    line = end + 1;
+    const void* end = std::memchr(text.data() + line, '\r', text.size() - line);
+    if (!end) break;
+    line = static_cast<size_t>(static_cast<const char*>(end) - text.data()) + 1;
   }
 }
 

@@ -57,6 +57,8 @@ void PacketFile::WriteOut() {
                                std::strerror(n < 0 ? errno : ENOSPC));
     done += static_cast<size_t>(n);
   }
+  ::sync_file_range(fd_, written_, static_cast<off_t>(buffer_.size()), SYNC_FILE_RANGE_WRITE);
+  written_ += static_cast<off_t>(buffer_.size());
   buffer_.clear();
 }
 
