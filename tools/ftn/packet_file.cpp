@@ -21,7 +21,7 @@ constexpr size_t kSpillBytes = 256 * 1024;
 
 PacketFile::PacketFile(PacketFile&& other) noexcept
     : folder_(std::move(other.folder_)), path_(std::move(other.path_)),
-      buffer_(std::move(other.buffer_)), fd_(other.fd_) {
+      buffer_(std::move(other.buffer_)), fd_(other.fd_), written_(other.written_) {
   other.fd_ = -1;
 }
 
@@ -57,6 +57,7 @@ void PacketFile::WriteOut() {
                                std::strerror(n < 0 ? errno : ENOSPC));
     done += static_cast<size_t>(n);
   }
+  // The disk writes what is out while the rest is made; the sync at the end waits for less.
   ::sync_file_range(fd_, written_, static_cast<off_t>(buffer_.size()), SYNC_FILE_RANGE_WRITE);
   written_ += static_cast<off_t>(buffer_.size());
   buffer_.clear();
