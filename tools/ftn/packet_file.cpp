@@ -14,8 +14,9 @@ namespace ftn {
 
 namespace {
 
-// What the buffer holds before it goes to the file.
-constexpr size_t kSpillBytes = 256 * 1024;
+// What the buffer holds before it goes to the file: parts of a megabyte cost the kernel far
+// less per byte, to take in and to start writing, than parts of a quarter of one.
+constexpr size_t kSpillBytes = 1024 * 1024;
 
 }  // namespace
 
