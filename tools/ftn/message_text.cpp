@@ -1,6 +1,7 @@
 #include "ftn/message_text.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -26,11 +27,12 @@ constexpr std::array<bool, 256> MakeSpecial() {
 }
 constexpr std::array<bool, 256> kSpecial = MakeSpecial();
 
-// Eight bytes at a time: whether any of them is special (below 0x20, 0x7F or '|').
-bool AnySpecial(uint64_t w) {
+// Eight bytes at a time: the special ones (below 0x20, 0x7F or '|') flagged in their high
+// bits. A borrow may flag a byte above a special one, never below: the lowest flag is exact.
+uint64_t SpecialBytes(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   auto zeroByte = [&](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  return ((w - kOnes * 0x20) & ~w & kHigh) || zeroByte(w ^ (kOnes * 0x7F)) ||
+  return ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * 0x7F)) |
          zeroByte(w ^ (kOnes * '|'));
 }
 
@@ -38,7 +40,8 @@ bool AnySpecial(uint64_t w) {
 size_t OrdinaryRun(std::string_view s, size_t i) {
   for (uint64_t w; i + 8 <= s.size(); i += 8) {
     std::memcpy(&w, s.data() + i, 8);
-    if (AnySpecial(w)) break;
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    if (const uint64_t special = SpecialBytes(w)) return i + std::countr_zero(special) / 8;
   }
   while (i < s.size() && !kSpecial[static_cast<unsigned char>(s[i])]) ++i;
   return i;
