@@ -272,7 +272,7 @@ class Scanner {
       if (FromNetwork(r)) continue;
       msgid.assign(ours);
       AppendHex8(msgid, RecordHash(base->fileStem, records.Hash(i)));
-      m.dateTime = FormatFtnDate(r.date, r.time);
+      FormatFtnDate(r.date, r.time, m.dateTime);
       if (r.to == kEveryone) {
         m.to = kAll;
       } else {
