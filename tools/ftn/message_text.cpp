@@ -103,10 +103,16 @@ std::string SeenBy(const Address& a, const Address& b) {
   return line + std::to_string(second.node);
 }
 
-}  // namespace
-
-void AppendPlainNetworkText(std::string& out, std::string_view stored) {
+// The stored text as network lines; with `guardLines`, each line that looks like a tosser's
+// is made plain text as soon as it is complete, while it is still the end of `out`.
+void AppendNetworkLines(std::string& out, std::string_view stored, bool guardLines) {
   const size_t start = out.size();
+  size_t line = start;
+  auto endLine = [&] {
+    if (guardLines) NeutraliseControlLine(out, line);
+    out += '\r';
+    line = out.size();
+  };
   for (size_t i = 0; i < stored.size(); ++i) {
     // Runs of ordinary letters go over in one append.
     size_t run = OrdinaryRun(stored, i);
@@ -119,16 +125,23 @@ void AppendPlainNetworkText(std::string& out, std::string_view stored) {
     if (c == '|') {
       ++i;  // the code letter goes with it
     } else if (c == '\r') {
-      out += '\r';
+      endLine();
       if (i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
     } else if (c == '\n') {
-      out += '\r';
+      endLine();
     } else if (c == '\0') {
       out += ' ';
     }
   }
+  if (guardLines) NeutraliseControlLine(out, line);
   while (out.size() > start && out.back() == '\r') out.pop_back();
   if (out.size() > start) out += '\r';
+}
+
+}  // namespace
+
+void AppendPlainNetworkText(std::string& out, std::string_view stored) {
+  AppendNetworkLines(out, stored, false);
 }
 
 std::string PlainNetworkText(std::string_view stored) {
@@ -165,9 +178,7 @@ void AppendEchoBody(std::string& out, std::string_view area, std::string_view ms
   out.append(1, kKludge).append("MSGID: ").append(msgid).append("\r");
   if (!reply.empty()) out.append(1, kKludge).append("REPLY: ").append(reply).append("\r");
   out += frame.kludges;
-  const size_t text = out.size();
-  AppendPlainNetworkText(out, storedText);
-  NeutraliseControlLines(out, text);
+  AppendNetworkLines(out, storedText, true);
   out += frame.tail;
 }
 
@@ -190,9 +201,7 @@ std::string BuildNetmailBody(const Address& from, const Address& to, std::string
   body += k + "MSGID: " + std::string(msgid) + "\r";
   if (!reply.empty()) body += k + "REPLY: " + std::string(reply) + "\r";
   body += frame.kludges;
-  const size_t text = body.size();
-  AppendPlainNetworkText(body, storedText);
-  NeutraliseControlLines(body, text);
+  AppendNetworkLines(body, storedText, true);
   return body;
 }
 

@@ -1,7 +1,5 @@
 #include "ftn/outgoing_lines.h"
 
-#include <cstring>
-
 namespace ftn {
 
 namespace {
@@ -27,13 +25,8 @@ bool LooksLikeControlLine(std::string_view line) {
 
 }  // namespace
 
-void NeutraliseControlLines(std::string& text, size_t from) {
-  for (size_t line = from; line < text.size();) {
-    if (LooksLikeControlLine(std::string_view(text).substr(line))) text.insert(line, 1, ' ');
-    const void* end = std::memchr(text.data() + line, '\r', text.size() - line);
-    if (!end) break;
-    line = static_cast<size_t>(static_cast<const char*>(end) - text.data()) + 1;
-  }
+void NeutraliseControlLine(std::string& text, size_t line) {
+  if (LooksLikeControlLine(std::string_view(text).substr(line))) text.insert(line, 1, ' ');
 }
 
 }  // namespace ftn
