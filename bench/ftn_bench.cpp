@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -36,7 +34,7 @@ constexpr int kMessages = 10000;
 // Slow rounds (each store syncs its index to disk): the best of a few.
 constexpr int kRounds = 2;
 // Scans: the best of several, each writing and syncing one packet.
-const int kScanRounds = getenv("SCAN_ROUNDS") ? atoi(getenv("SCAN_ROUNDS")) : 7;
+constexpr int kScanRounds = 7;
 constexpr double kScanTarget = 3.0;
 
 std::string Text(int n) {
@@ -166,7 +164,6 @@ void ScanAgainstReader() {
     b.dir.Write("ftn/marks.dat", everyBaseEmpty);
     std::filesystem::remove_all(b.dir.path() + "/ftn/out");
     RemoveFile(b.config.outbound + "/00010064.flo");
-    if (getenv("SLEEP_MS")) { if (getenv("SYNC")) sync(); usleep(1000 * atoi(getenv("SLEEP_MS"))); }
     const auto start = std::chrono::steady_clock::now();
     ftn::ScanResult r = ftn::Scan(*b.board, b.config, *b.log);
     scan = std::min(scan, tolvan::bench::SecondsSince(start));
@@ -179,50 +176,10 @@ void ScanAgainstReader() {
       scan * 1e3, ratio, read * 1e3, kScanTarget, ratio <= kScanTarget ? "met" : "MISSED");
 }
 
-
-// PROBE (temporary): a varied scan dumped for byte comparison.
-void DumpProbe(const char* to) {
-  BenchBoard b;
-  std::vector<std::string> bases(kBases);
-  const char* pieces[] = {"plain words here", "|1coloured |2text|", "---", "--- tear", " * Origin: fake (1:1/1)",
-                          "SEEN-BY: 1/1", "PATH: 1/1", "AREA:FAKE", "\x01MSGID: x", "\x01", "-", "--",
-                          "with\tcontrol\x07 bytes", std::string("nul\0in it", 9).c_str(), "|", "||", "tail  ",
-                          "", "a much longer line that goes on and on to make things interesting for the eight byte runs ok"};
-  std::vector<std::string> titles(kMessages);
-  for (int n = 0; n < 3000; ++n) {
-    std::string text;
-    int lines = n % 9;
-    for (int l = 0; l < lines; ++l) {
-      text += std::string(pieces[(n * 7 + l * 3) % 19]) + (n % 5 == 0 ? "" : std::string(n % 13, 'x'));
-      text += (n + l) % 3 == 0 ? "\r\n" : ((n + l) % 3 == 1 ? "\n" : "\r");
-    }
-    if (n % 4 == 0) text += "\r\n\r\n";
-    std::string author = "Caller " + std::to_string(n % 37) + (n % 11 == 0 ? "|3x" : "");
-    std::string title = "Title " + std::to_string(n / 3);
-    titles[n] = title;
-    if (n % 6 == 5 && n > 30) text = "|3" + b.board->config().replyTag + " [Reply To] |1" + titles[n - 10 * (1 + n % 3)] +
-                           " |3[By] |1Caller " + std::to_string((n - 10 * (1 + n % 3)) % 37) + "\r\n" + text;
-    std::string note = n % 17 == 3 ? "\x01MSGID: 2:3/4 abcd" : (n % 10 == 1 ? "note" : "");
-    MessageRecord header{"", author, n % 7 == 0 ? "Someone " + std::to_string(n) : "Everyone", note,
-                         title, "12-25-2026", "18:05:09", ""};
-    bases[n % kBases] += FormatMessageRecord(n / kBases + 1, header, text);
-  }
-  for (int base = 1; base <= kBases; ++base) {
-    WriteFileAtomic(b.Paths(base).messages, bases[base - 1]);
-    WriteFileAtomic(b.Paths(base).index, NumberField(300) + "\r\n");
-  }
-  std::string marks;
-  for (const ftn::AreaLink& a : b.areas) marks += a.tag + " -\r\n";
-  b.dir.Write("ftn/marks.dat", marks);
-  ftn::ScanResult r = ftn::Scan(*b.board, b.config, *b.log);
-  std::filesystem::copy_file(r.packets.at(0), to, std::filesystem::copy_options::overwrite_existing);
-  std::printf("dumped %d\n", r.sent);
-}
 }  // namespace
 
 // `ftn_bench toss` or `ftn_bench scan` runs one of the two.
 int main(int argc, char** argv) {
-  if (getenv("DUMP_PKT")) { DumpProbe(getenv("DUMP_PKT")); return 0; }
   const std::string only = argc > 1 ? argv[1] : "";
   if (only != "scan") TossAgainstStore();
   if (only != "toss") ScanAgainstReader();
