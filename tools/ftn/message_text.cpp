@@ -47,9 +47,11 @@ size_t OrdinaryRun(std::string_view s, size_t i) {
   const __m128i control = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F), bar = _mm_set1_epi8('|');
   for (; i + 16 <= s.size(); i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, bar)));
-    if (const int mask = _mm_movemask_epi8(special)) return i + std::countr_zero(static_cast<unsigned>(mask));
+    const __m128i special =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, bar)));
+    if (const int mask = _mm_movemask_epi8(special))
+      return i + std::countr_zero(static_cast<unsigned>(mask));
   }
 #endif
   for (uint64_t w; i + 8 <= s.size(); i += 8) {

@@ -107,7 +107,8 @@ void AppendMessageHead(std::string& out, const PackedMessage& m) {
   // The numbers go in one append: this runs for every message of a scan.
   char numbers[14];
   size_t at = 0;
-  for (int value : {kMessageType, m.origNode, m.destNode, m.origNet, m.destNet, m.attribute, m.cost}) {
+  for (int value :
+       {kMessageType, m.origNode, m.destNode, m.origNet, m.destNet, m.attribute, m.cost}) {
     numbers[at++] = static_cast<char>(value & 0xFF);
     numbers[at++] = static_cast<char>((value >> 8) & 0xFF);
   }
