@@ -50,6 +50,10 @@ std::string& PacketFile::Bytes() {
 }
 
 void PacketFile::WriteOut() {
+  // Blocks taken for the whole part at once cost less than one by one as the pages come; where
+  // the file system cannot, the write takes them as usual (and says when there are none).
+  if (!buffer_.empty())
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, written_, static_cast<off_t>(buffer_.size()));
   for (size_t done = 0; done < buffer_.size();) {
     ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
