@@ -1,6 +1,7 @@
 // The data files are CR LF text; files edited on Linux may end lines in LF alone, and a last
 // line without any line end still counts.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,25 +14,36 @@
 namespace tolvan {
 namespace {
 
+// Room for the whole file and a byte more, which shows at once whether it grew meanwhile; a
+// file that tells no size (a pipe, a file of /proc) starts from a page.
+size_t FirstRoom(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) return static_cast<size_t>(st.st_size) + 1;
+  return 4096;
+}
+
 // Reads the whole file, or returns false with errno set.
 bool ReadAll(const std::string& path, std::string& out) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  out.clear();
-  char buf[65536];
+  out.assign(FirstRoom(fd), '\0');
+  size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == out.size()) out.resize(out.size() * 2);
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n > 0) {
-      out.append(buf, static_cast<size_t>(n));
+      got += static_cast<size_t>(n);
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
       int saved = errno;
       ::close(fd);
+      out.clear();
       errno = saved;
       return false;
     }
   }
+  out.resize(got);
   ::close(fd);
   return true;
 }

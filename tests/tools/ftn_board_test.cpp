@@ -465,6 +465,10 @@ TEST(FtnSetup, WritesBothFilesAndTheFirstScanSendsWhatCameAfter) {
     EXPECT_EQ(std::system(check.c_str()), 0) << binkd;
   }
   b.Post("Ann Author", "After", "Posted after setup");
+  // Its folders are the board's own, anchored there as tolvan-ftn does.
+  EXPECT_EQ(parsed.config->outbound, "ftn/outbound");
+  parsed.config->inbound = b.config.inbound;
+  parsed.config->outbound = b.config.outbound;
   ScanResult sent = ftn::Scan(*b.board, *parsed.config, *b.log);
   EXPECT_EQ(sent.sent, 1);
   Packet p = ReadSent(sent);

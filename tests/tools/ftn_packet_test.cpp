@@ -2,6 +2,7 @@
 // pure functions over bytes.
 #include <gtest/gtest.h>
 
+#include "ftn/checksum.h"
 #include "ftn/ftn_config.h"
 #include "ftn/ftn_date.h"
 #include "ftn/message_text.h"
@@ -230,6 +231,41 @@ TEST(FtnText, StoredTextAsPlainNetworkLines) {
   EXPECT_EQ(PlainNetworkText(std::string("|1a|\r\nb\0c\r\n\r\n", 13)), "a\rb c\r");
   EXPECT_EQ(PlainNetworkText(std::string("x\ny\x1b", 4)), "x\ry\r");
   EXPECT_EQ(PlainNetworkText("\r\n"), "");
+}
+
+// The text is searched many bytes at a time: each kind of special byte, at every place of a
+// text longer than two steps, among ordinary bytes next to the special values.
+TEST(FtnText, ASpecialByteIsFoundWhereverItStands) {
+  const std::string ordinary = " ~}{\x80\xff\xb3" "A0";
+  std::string filler;
+  for (size_t i = 0; filler.size() < 40; ++i) filler += ordinary[i % ordinary.size()];
+  for (size_t at = 0; at < filler.size(); ++at) {
+    auto with = [&](char c) {
+      std::string text = filler;
+      text[at] = c;
+      return text;
+    };
+    auto without = [&](size_t count) {
+      std::string text = filler;
+      return text.erase(at, count) + "\r";
+    };
+    for (char control : {'\x01', '\x1f', '\x7f'})
+      EXPECT_EQ(PlainNetworkText(with(control)), without(1)) << at << " " << int(control);
+    EXPECT_EQ(PlainNetworkText(with('|')), without(2)) << at;
+    EXPECT_EQ(PlainNetworkText(with('\0')), with(' ') + "\r") << at;
+    const std::string broken = with('\r');
+    EXPECT_EQ(PlainNetworkText(with('\n')), at + 1 == filler.size() ? broken : broken + "\r") << at;
+  }
+}
+
+TEST(FtnText, HashesTakenTogetherAreTheSameAsOneByOne) {
+  std::vector<std::string> texts;
+  for (size_t length = 0; length < 45; length += 1 + length % 4)
+    texts.push_back(std::string(length, static_cast<char>('a' + length % 26)) + "\xa7");
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::vector<uint32_t> hashes(views.size());
+  RecordHashes(views, hashes);
+  for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(hashes[i], RecordHash(views[i])) << i;
 }
 
 TEST(FtnConfig, ReadsKeysAndAreasAndNamesTheFaultyLine) {

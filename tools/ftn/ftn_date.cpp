@@ -44,7 +44,7 @@ std::vector<std::string> Words(std::string_view text) {
 
 }  // namespace
 
-std::string FormatFtnDate(std::string_view date, std::string_view time) {
+void FormatFtnDate(std::string_view date, std::string_view time, std::string& out) {
   int month = date.size() >= 10 ? Digits(date.substr(0, 2), 1) : 1;
   int day = date.size() >= 10 ? Digits(date.substr(3, 2), 1) : 1;
   int year = date.size() >= 10 ? Digits(date.substr(6, 4), 2000) : 2000;
@@ -53,7 +53,7 @@ std::string FormatFtnDate(std::string_view date, std::string_view time) {
     out += static_cast<char>('0' + v / 10 % 10);
     out += static_cast<char>('0' + v % 10);
   };
-  std::string out;
+  out.clear();
   two(out, day % 100);
   out.append(" ").append(kMonths[month - 1]).append(" ");
   two(out, year % 100);
@@ -61,6 +61,11 @@ std::string FormatFtnDate(std::string_view date, std::string_view time) {
   // The time up to its first NUL, at most 8 characters.
   time = time.substr(0, std::min(time.find('\0'), size_t{8}));
   out.append(time);
+}
+
+std::string FormatFtnDate(std::string_view date, std::string_view time) {
+  std::string out;
+  FormatFtnDate(date, time, out);
   return out;
 }
 

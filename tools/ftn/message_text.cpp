@@ -1,9 +1,14 @@
 #include "ftn/message_text.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/message_record.h"
 #include "ftn/outgoing_lines.h"
@@ -26,19 +31,33 @@ constexpr std::array<bool, 256> MakeSpecial() {
 }
 constexpr std::array<bool, 256> kSpecial = MakeSpecial();
 
-// Eight bytes at a time: whether any of them is special (below 0x20, 0x7F or '|').
-bool AnySpecial(uint64_t w) {
+// Eight bytes at a time: the special ones (below 0x20, 0x7F or '|') flagged in their high
+// bits. A borrow may flag a byte above a special one, never below: the lowest flag is exact.
+uint64_t SpecialBytes(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   auto zeroByte = [&](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  return ((w - kOnes * 0x20) & ~w & kHigh) || zeroByte(w ^ (kOnes * 0x7F)) ||
+  return ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * 0x7F)) |
          zeroByte(w ^ (kOnes * '|'));
 }
 
-// Where the run of ordinary bytes from `i` ends.
+// Where the run of ordinary bytes from `i` ends: sixteen at a time where the processor has
+// the instructions (every x86-64 has), eight at a time otherwise.
 size_t OrdinaryRun(std::string_view s, size_t i) {
+#if defined(__SSE2__)
+  const __m128i control = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F), bar = _mm_set1_epi8('|');
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i special =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, bar)));
+    if (const int mask = _mm_movemask_epi8(special))
+      return i + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
   for (uint64_t w; i + 8 <= s.size(); i += 8) {
     std::memcpy(&w, s.data() + i, 8);
-    if (AnySpecial(w)) break;
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    if (const uint64_t special = SpecialBytes(w)) return i + std::countr_zero(special) / 8;
   }
   while (i < s.size() && !kSpecial[static_cast<unsigned char>(s[i])]) ++i;
   return i;
@@ -86,10 +105,16 @@ std::string SeenBy(const Address& a, const Address& b) {
   return line + std::to_string(second.node);
 }
 
-}  // namespace
-
-void AppendPlainNetworkText(std::string& out, std::string_view stored) {
+// The stored text as network lines; with `guardLines`, each line that looks like a tosser's
+// is made plain text as soon as it is complete, while it is still the end of `out`.
+void AppendNetworkLines(std::string& out, std::string_view stored, bool guardLines) {
   const size_t start = out.size();
+  size_t line = start;
+  auto endLine = [&] {
+    if (guardLines) NeutraliseControlLine(out, line);
+    out += '\r';
+    line = out.size();
+  };
   for (size_t i = 0; i < stored.size(); ++i) {
     // Runs of ordinary letters go over in one append.
     size_t run = OrdinaryRun(stored, i);
@@ -102,16 +127,23 @@ void AppendPlainNetworkText(std::string& out, std::string_view stored) {
     if (c == '|') {
       ++i;  // the code letter goes with it
     } else if (c == '\r') {
-      out += '\r';
+      endLine();
       if (i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
     } else if (c == '\n') {
-      out += '\r';
+      endLine();
     } else if (c == '\0') {
       out += ' ';
     }
   }
+  if (guardLines) NeutraliseControlLine(out, line);
   while (out.size() > start && out.back() == '\r') out.pop_back();
   if (out.size() > start) out += '\r';
+}
+
+}  // namespace
+
+void AppendPlainNetworkText(std::string& out, std::string_view stored) {
+  AppendNetworkLines(out, stored, false);
 }
 
 std::string PlainNetworkText(std::string_view stored) {
@@ -148,9 +180,7 @@ void AppendEchoBody(std::string& out, std::string_view area, std::string_view ms
   out.append(1, kKludge).append("MSGID: ").append(msgid).append("\r");
   if (!reply.empty()) out.append(1, kKludge).append("REPLY: ").append(reply).append("\r");
   out += frame.kludges;
-  const size_t text = out.size();
-  AppendPlainNetworkText(out, storedText);
-  NeutraliseControlLines(out, text);
+  AppendNetworkLines(out, storedText, true);
   out += frame.tail;
 }
 
@@ -173,9 +203,7 @@ std::string BuildNetmailBody(const Address& from, const Address& to, std::string
   body += k + "MSGID: " + std::string(msgid) + "\r";
   if (!reply.empty()) body += k + "REPLY: " + std::string(reply) + "\r";
   body += frame.kludges;
-  const size_t text = body.size();
-  AppendPlainNetworkText(body, storedText);
-  NeutraliseControlLines(body, text);
+  AppendNetworkLines(body, storedText, true);
   return body;
 }
 

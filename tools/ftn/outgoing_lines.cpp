@@ -8,7 +8,16 @@ namespace {
 constexpr std::string_view kControlStarts[] = {
     "---", " * Origin:", "SEEN-BY:", "PATH:", "AREA:", "\x01"};
 
+// Whether a line starting with `c` can be one of them: most lines are let through on their
+// first byte.
+constexpr bool CanStartControl(char c) {
+  for (std::string_view start : kControlStarts)
+    if (start.front() == c) return true;
+  return false;
+}
+
 bool LooksLikeControlLine(std::string_view line) {
+  if (line.empty() || !CanStartControl(line.front())) return false;
   for (std::string_view start : kControlStarts)
     if (line.starts_with(start)) return true;
   return false;
@@ -16,13 +25,8 @@ bool LooksLikeControlLine(std::string_view line) {
 
 }  // namespace
 
-void NeutraliseControlLines(std::string& text, size_t from) {
-  for (size_t line = from; line < text.size();) {
-    if (LooksLikeControlLine(std::string_view(text).substr(line))) text.insert(line, 1, ' ');
-    const size_t end = text.find('\r', line);
-    if (end == std::string::npos) break;
-    line = end + 1;
-  }
+void NeutraliseControlLine(std::string& text, size_t line) {
+  if (LooksLikeControlLine(std::string_view(text).substr(line))) text.insert(line, 1, ' ');
 }
 
 }  // namespace ftn

@@ -7,8 +7,8 @@
 
 namespace ftn {
 
-// `text` holds network text (CR-ended lines) from `from` on: each of those lines that starts
-// like a control line gets a blank in front.
-void NeutraliseControlLines(std::string& text, size_t from);
+// The line from `line` to the end of `text` (one line, its CR not yet there) gets a blank in
+// front when it starts like a control line.
+void NeutraliseControlLine(std::string& text, size_t line);
 
 }  // namespace ftn

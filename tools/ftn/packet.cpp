@@ -104,13 +104,15 @@ void AppendPacketHeader(std::string& out, const PacketHeader& h) {
 }
 
 void AppendMessageHead(std::string& out, const PackedMessage& m) {
-  Put16(out, kMessageType);
-  Put16(out, m.origNode);
-  Put16(out, m.destNode);
-  Put16(out, m.origNet);
-  Put16(out, m.destNet);
-  Put16(out, m.attribute);
-  Put16(out, m.cost);
+  // The numbers go in one append: this runs for every message of a scan.
+  char numbers[14];
+  size_t at = 0;
+  for (int value :
+       {kMessageType, m.origNode, m.destNode, m.origNet, m.destNet, m.attribute, m.cost}) {
+    numbers[at++] = static_cast<char>(value & 0xFF);
+    numbers[at++] = static_cast<char>((value >> 8) & 0xFF);
+  }
+  out.append(numbers, sizeof numbers);
   PutField(out, m.dateTime, kDateTimeMax);
   PutField(out, m.to, kNameMax);
   PutField(out, m.from, kNameMax);

@@ -14,14 +14,15 @@ namespace ftn {
 
 namespace {
 
-// What the buffer holds before it goes to the file.
-constexpr size_t kSpillBytes = 256 * 1024;
+// What the buffer holds before it goes to the file: parts of a megabyte cost the kernel far
+// less per byte, to take in and to start writing, than parts of a quarter of one.
+constexpr size_t kSpillBytes = 1024 * 1024;
 
 }  // namespace
 
 PacketFile::PacketFile(PacketFile&& other) noexcept
     : folder_(std::move(other.folder_)), path_(std::move(other.path_)),
-      buffer_(std::move(other.buffer_)), fd_(other.fd_) {
+      buffer_(std::move(other.buffer_)), fd_(other.fd_), written_(other.written_) {
   other.fd_ = -1;
 }
 
@@ -49,6 +50,10 @@ std::string& PacketFile::Bytes() {
 }
 
 void PacketFile::WriteOut() {
+  // Blocks taken for the whole part at once cost less than one by one as the pages come; where
+  // the file system cannot, the write takes them as usual (and says when there are none).
+  if (!buffer_.empty())
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, written_, static_cast<off_t>(buffer_.size()));
   for (size_t done = 0; done < buffer_.size();) {
     ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -57,6 +62,9 @@ void PacketFile::WriteOut() {
                                std::strerror(n < 0 ? errno : ENOSPC));
     done += static_cast<size_t>(n);
   }
+  // The disk writes what is out while the rest is made; the sync at the end waits for less.
+  ::sync_file_range(fd_, written_, static_cast<off_t>(buffer_.size()), SYNC_FILE_RANGE_WRITE);
+  written_ += static_cast<off_t>(buffer_.size());
   buffer_.clear();
 }
 

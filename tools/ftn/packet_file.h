@@ -1,8 +1,11 @@
 #pragma once
 // A packet on its way to binkd, written as it is made: its bytes gather in a buffer of a
 // fixed size that goes to the file whenever it fills, so that a packet of any size costs the
-// same little memory. The file gets a new name in the folder, is synced to disk once when it
-// is finished, and only then handed to binkd; one left unfinished is removed.
+// same little memory, and each part starts on its way to disk at once. The file gets a new
+// name in the folder, is synced to disk once when it is finished, and only then handed to
+// binkd; one left unfinished is removed.
+#include <sys/types.h>
+
 #include <string>
 
 namespace ftn {
@@ -31,6 +34,7 @@ class PacketFile {
   std::string path_;
   std::string buffer_;
   int fd_ = -1;
+  off_t written_ = 0;
 };
 
 }  // namespace ftn

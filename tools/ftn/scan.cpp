@@ -28,6 +28,10 @@ constexpr const char* kOutFolder = "\\ftn\\out";
 constexpr const char* kEveryone = "Everyone";
 constexpr const char* kAll = "All";
 
+bool FromNetwork(const tolvan::MessageRecordView& r) {
+  return !r.authorNote.empty() && r.authorNote.front() == kKludge;
+}
+
 // A base's records, read once as views into its bytes (nothing is copied but what goes out).
 class BaseRecords {
  public:
@@ -52,6 +56,19 @@ class BaseRecords {
     if (!hashes_[i]) hashes_[i] = RecordHash(hashed_[i]);
     return *hashes_[i];
   }
+  // The hashes of the records from `first` on that go out, taken together.
+  void HashOutgoing(size_t first) {
+    std::vector<size_t> which;
+    std::vector<std::string_view> texts;
+    for (size_t i = first; i < Count(); ++i) {
+      if (hashes_[i] || FromNetwork(records_[i])) continue;
+      which.push_back(i);
+      texts.push_back(hashed_[i]);
+    }
+    std::vector<uint32_t> hashes(texts.size());
+    RecordHashes(texts, hashes);
+    for (size_t k = 0; k < which.size(); ++k) hashes_[which[k]] = hashes[k];
+  }
   const tolvan::MessageRecordView& Record(size_t i) const { return records_[i]; }
 
  private:
@@ -60,10 +77,6 @@ class BaseRecords {
   std::vector<std::string_view> hashed_;
   std::vector<std::optional<uint32_t>> hashes_;
 };
-
-bool FromNetwork(const tolvan::MessageRecordView& r) {
-  return !r.authorNote.empty() && r.authorNote.front() == kKludge;
-}
 
 // The reply heading the board's reader puts at the top of a reply: "|3<tag> [Reply To] |1
 // <title> |3[By] |1<author>".
@@ -244,6 +257,7 @@ class Scanner {
         break;
       }
     }
+    records.HashOutgoing(first);
     const std::string ours = FormatAddress(out.from) + " ";
     const std::string replyStart = "|3" + board_.config().replyTag + " [Reply To] |1";
     int sentHere = 0;
@@ -258,7 +272,7 @@ class Scanner {
       if (FromNetwork(r)) continue;
       msgid.assign(ours);
       AppendHex8(msgid, RecordHash(base->fileStem, records.Hash(i)));
-      m.dateTime = FormatFtnDate(r.date, r.time);
+      FormatFtnDate(r.date, r.time, m.dateTime);
       if (r.to == kEveryone) {
         m.to = kAll;
       } else {
