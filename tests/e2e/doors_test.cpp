@@ -225,6 +225,7 @@ TEST(Doors, MissingAndFailingDoorsKeepTheCallerInTheDoorMenu) {
 TEST(Doors, TheDailyEventEndsADoorThatNeverEnds) {
   TestBoard board;
   board.SetSetting("clockStart", "12-22-2026 03:59:53");
+  board.SetEventTime("04:00");
   InstallDoor(board, "door6", "trap '' HUP\necho $$ > door6.pid\nwhile :; do sleep 1; done");
   board.StartNode({"NODE1"});
   TestCaller caller(board.Port());

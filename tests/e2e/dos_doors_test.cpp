@@ -152,6 +152,7 @@ TEST(DosDoors, TheDailyEventEndsDosBox) {
   TestBoard board;
   InstallGreeting(board, "GREET.COM");
   board.SetSetting("clockStart", "12-22-2026 03:59:50");
+  board.SetEventTime("04:00");
   board.StartNode({"NODE1"});
   TestCaller caller(board.Port());
   ASSERT_TRUE(NewCallerInDoor(caller, "g"));

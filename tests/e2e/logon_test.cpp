@@ -294,7 +294,8 @@ TEST(Logon, APasswordCheckWaitsItsTurnWithTheCallerTold) {
 
 TEST(Logon, TheDailyEventEndsACallAndRuns) {
   TestBoard board;
-  board.SetSetting("clockStart", "12-22-2026 03:59:56");  // the board's event is at 04:00
+  board.SetSetting("clockStart", "12-22-2026 03:59:56");
+  board.SetEventTime("04:00");
   board.Write("bin/EVENT", "#!/bin/sh\n# Test event: leaves a mark.\ndate > event-ran\n");
   chmod(board.Path("bin/EVENT").c_str(), 0755);
   board.StartNode({"NODE1"});

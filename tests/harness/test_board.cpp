@@ -157,8 +157,18 @@ TestBoard::~TestBoard() {
   fs::remove_all(dir_, ec);
 }
 
-// Line 4 of every node configuration file is the home directory.
+// Line 4 of every node configuration file is the home directory. Line 18, the daily event's
+// time, is left empty: a test that meets the event sets it (SetEventTime), so that no other
+// test fails for running in the demo board's event minute.
 void TestBoard::PointConfigsHere() {
+  SetNodeConfigLines({{4, dir_}, {18, ""}});
+}
+
+void TestBoard::SetEventTime(const std::string& hourMinute) {
+  SetNodeConfigLines({{18, hourMinute}});
+}
+
+void TestBoard::SetNodeConfigLines(const std::vector<std::pair<int, std::string>>& values) {
   for (const auto& entry : fs::directory_iterator(dir_)) {
     std::string name = ToLower(entry.path().filename().string());
     bool config = name == "tolvan.cnf" || (name.rfind("node", 0) == 0 && name.size() > 8 &&
@@ -166,8 +176,8 @@ void TestBoard::PointConfigsHere() {
     if (!config || !entry.is_regular_file()) continue;
     std::string lineEnd;
     std::vector<std::string> lines = SplitLines(ReadWhole(entry.path()), lineEnd);
-    if (lines.size() < 4) continue;
-    lines[3] = dir_;
+    for (const auto& [number, value] : values)
+      if (static_cast<size_t>(number) <= lines.size()) lines[number - 1] = value;
     WriteWhole(entry.path(), JoinLines(lines, lineEnd));
   }
 }

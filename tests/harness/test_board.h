@@ -59,6 +59,8 @@ class TestBoard {
   void SetSetting(const std::string& key, const std::string& value);
   // Replaces line `number` (from 1) of a fixed-line configuration file such as tolvan.cnf.
   void SetConfigLine(const std::string& file, int number, const std::string& value);
+  // The daily event's time ("hh:mm") in every node's configuration; a new test board has none.
+  void SetEventTime(const std::string& hourMinute);
 
   // Starts the node program (the one built, or `program`) in the board directory with
   // `args` and "--headless"; its standard output and error go to files in the board directory.
@@ -93,6 +95,7 @@ class TestBoard {
 
  private:
   void PointConfigsHere();
+  void SetNodeConfigLines(const std::vector<std::pair<int, std::string>>& values);
   bool WaitLogCount(const std::string& text, int before, int timeoutMs, NodeProcess* node);
   void EndDetachedBroker();
   NodeProcess& Spawn(const std::vector<std::string>& words, const std::string& stem);
