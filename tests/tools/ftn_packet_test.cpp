@@ -205,6 +205,21 @@ TEST(FtnText, NetmailBodyAndLineFeeds) {
   EXPECT_EQ(SplitBody("Hi AREA:X\r").area, "") << "AREA: counts on the first line only";
 }
 
+// A point number is a 16-bit whole number; whatever else a peer writes there is no point and
+// never stops the toss.
+TEST(FtnText, PointKludgesTakeOnlyAPointNumber) {
+  const struct {
+    const char* written;
+    int point;
+  } cases[] = {{"5", 5}, {"65535", 65535}, {"1e999", 0}, {"-3", 0}, {"70000", 0}, {"5x", 0},
+               {"", 0}};
+  for (const auto& c : cases) {
+    const std::string kludge = std::string(" ") + c.written + "\r";
+    EXPECT_EQ(SplitBody("\x01" "FMPT" + kludge + "Hi\r").fmpt, c.point) << c.written;
+    EXPECT_EQ(SplitBody("\x01" "TOPT" + kludge + "Hi\r").topt, c.point) << c.written;
+  }
+}
+
 TEST(FtnText, NetworkTextAsTheBoardStoresIt) {
   struct Case {
     const char* what;

@@ -1,6 +1,7 @@
 #include "ftn/message_text.h"
 
 #include <array>
+#include <charconv>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -92,6 +93,16 @@ std::string_view Rest(std::string_view line, size_t prefix) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
   return rest;
+}
+
+// A point number of a FMPT or TOPT kludge: 0 (no point) unless it is a whole number that fits
+// the 16 bits of an address, however a peer wrote it.
+int PointNumber(std::string_view text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535)
+    return 0;
+  return value;
 }
 
 // "SEEN-BY: 1/1 100": nets written once for the nodes that follow them.
@@ -227,8 +238,8 @@ IncomingBody SplitBody(std::string_view body) {
       if (k.starts_with("MSGID:")) in.msgid = Rest(k, 6);
       else if (k.starts_with("REPLY:")) in.reply = Rest(k, 6);
       else if (k.starts_with("INTL ")) in.intl = Rest(k, 5);
-      else if (k.starts_with("FMPT ")) in.fmpt = tolvan::ParseWholeNumber(Rest(k, 5));
-      else if (k.starts_with("TOPT ")) in.topt = tolvan::ParseWholeNumber(Rest(k, 5));
+      else if (k.starts_with("FMPT ")) in.fmpt = PointNumber(Rest(k, 5));
+      else if (k.starts_with("TOPT ")) in.topt = PointNumber(Rest(k, 5));
       else if (k.starts_with("CHRS:")) {
         std::string_view v = Rest(k, 5);
         in.chrs = Upper(v.substr(0, v.find(' ')));
