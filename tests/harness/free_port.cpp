@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tolvan::test {
@@ -20,6 +21,15 @@ int FreePort() {
   close(fd);
   if (!ok) throw std::runtime_error("FreePort: no free loopback port");
   return ntohs(addr.sin_port);
+}
+
+std::vector<int> FreePorts(int count) {
+  std::vector<int> ports;
+  while (static_cast<int>(ports.size()) < count) {
+    const int port = FreePort();
+    if (std::find(ports.begin(), ports.end(), port) == ports.end()) ports.push_back(port);
+  }
+  return ports;
 }
 
 }  // namespace tolvan::test
