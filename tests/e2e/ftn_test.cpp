@@ -37,9 +37,8 @@ bool AtReadPrompt(TestCaller& caller) { return caller.WaitFor("\x1b[23;61H"); }
 
 TEST(Echomail, APostTravelsOverBinkdIsAnsweredAndTheAnswerComesBack) {
   if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
-  const std::vector<int> ports = FreePorts(2);
-  FtnSide leaf{"21:1/100", "Board A", ports[0]};
-  FtnSide hub{"21:1/1", "Board B", ports[1]};
+  FtnSide leaf{"21:1/100", "Board A", FreePort()};
+  FtnSide hub{"21:1/1", "Board B", FreePort()};
   TestBoard a, b;
   WriteFtnFiles(a, leaf, hub);
   WriteFtnFiles(b, hub, leaf);
@@ -168,9 +167,8 @@ bool AtFirstMail(TestCaller& caller) {
 
 TEST(Netmail, ACallersNetmailReachesAUserOnTheOtherBoardAndTheAnswerComesBack) {
   if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
-  const std::vector<int> ports = FreePorts(2);
-  FtnSide leaf{"21:1/100", "Board A", ports[0]};
-  FtnSide hub{"21:1/1", "Board B", ports[1]};
+  FtnSide leaf{"21:1/100", "Board A", FreePort()};
+  FtnSide hub{"21:1/1", "Board B", FreePort()};
   TestBoard a, b;
   ProgramRun setup = RunSetup(a, leaf, hub);
   ASSERT_EQ(setup.status, 0) << setup.output;

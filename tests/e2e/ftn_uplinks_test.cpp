@@ -41,11 +41,10 @@ ftn::Packet OnlyPacket(const TestBoard& board) {
 
 TEST(Echomail, TwoUplinksEachCarryTheirOwnAreaBothWays) {
   if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
-  const std::vector<int> ports = FreePorts(3);
-  const FtnSide a{"21:1/100", "Board A", ports[0]};
-  const FtnSide aFar{"22:5/100", "Board A", ports[0]};
-  const FtnSide b{"21:1/1", "Board B", ports[1]};
-  const FtnSide c{"22:5/1", "Board C", ports[2]};
+  const FtnSide a{"21:1/100", "Board A", FreePort()};
+  const FtnSide aFar{"22:5/100", "Board A", a.binkpPort};
+  const FtnSide b{"21:1/1", "Board B", FreePort()};
+  const FtnSide c{"22:5/1", "Board C", FreePort()};
   TestBoard boardA, boardB, boardC;
   // A carries TOLVAN.NET (base 2) from B and FAR.NET (its base 1) from C; each hub carries
   // its area in its own base 2.

@@ -1,11 +1,8 @@
 #pragma once
-// Loopback TCP ports nobody listens on at the moment.
-#include <vector>
-
+// A loopback TCP port nobody listens on at the moment, never handed out twice to this process
+// nor to another test process running meanwhile.
 namespace tolvan::test {
 
 int FreePort();
-// `count` such ports, all different.
-std::vector<int> FreePorts(int count);
 
 }  // namespace tolvan::test
