@@ -123,8 +123,10 @@ TEST(Echomail, TwoUplinksEachCarryTheirOwnAreaBothWays) {
     run = Ftn(*hub, "scan");
     ASSERT_TRUE(Contains(run.output, "1 messages in ")) << run.output;
   }
-  ASSERT_EQ(Poll(boardB, a).status, 0);
-  ASSERT_EQ(Poll(boardC, aFar).status, 0);
+  // A fetches what both hubs hold for it in one binkd run, as its timer does.
+  run = Ftn(boardA, "poll");
+  ASSERT_TRUE(Contains(run.output, "binkd calls 22:5/1 at its next rescan")) << run.output;
+  ASSERT_EQ(InBoard(boardA, std::string(kBinkd) + " -p -q binkd.test.conf").status, 0);
   EXPECT_EQ(Inbound(boardA).size(), 2u) << boardA.Read("ftn/binkd.log");
   run = Ftn(boardA, "toss");
   EXPECT_TRUE(Contains(run.output, "from 21:1/1: 1 stored, 0 dupes, 0 bad mail")) << run.output;
