@@ -1,19 +1,14 @@
 // Echomail between two boards over binkd: a post on one board travels to the other, is read
 // and answered with a quote there, and the answer travels back. Each board has its own binkd
 // on a loopback port; the packets go through tolvan-ftn scan and toss.
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "ftn/packet.h"
 #include "harness/e2e_flows.h"
 #include "harness/free_port.h"
+#include "harness/ftn_network.h"
 #include "harness/message_flows.h"
 #include "harness/run_program.h"
 #include "harness/test_board.h"
@@ -23,19 +18,10 @@
 namespace tolvan::test {
 namespace {
 
-constexpr const char* kBinkd = "/usr/sbin/binkd";
-constexpr const char* kPassword = "Tolvan26";
-
-struct Side {
-  std::string address;
-  std::string name;
-  int binkpPort = 0;
-};
-
-void WriteFtnFiles(TestBoard& board, const Side& me, const Side& peer) {
+void WriteFtnFiles(TestBoard& board, const FtnSide& me, const FtnSide& peer) {
   const std::string ftn = board.Path("ftn");
   board.Write("ftn.cnf", "address = " + me.address + "\nuplink = " + peer.address +
-                             "\npassword = " + kPassword + "\ninbound = " + ftn +
+                             "\npassword = " + kFtnPassword + "\ninbound = " + ftn +
                              "/inbound\noutbound = " + ftn + "/outbound\narea TOLVAN.NET 2\n");
   board.Write("binkd.test.conf",
               "domain fidonet " + ftn + "/outbound 21\naddress " + me.address +
@@ -44,73 +30,15 @@ void WriteFtnFiles(TestBoard& board, const Side& me, const Side& peer) {
                   ftn + "/inbound-unsecure\ntemp-inbound " + ftn + "/inbound-partial\nlog " + ftn +
                   "/binkd.log\nloglevel 4\npid-file " + ftn + "/binkd.pid\nlisten 127.0.0.1\niport " +
                   std::to_string(me.binkpPort) + "\nsend-if-pwd\nnode " + peer.address +
-                  "@fidonet 127.0.0.1:" + std::to_string(peer.binkpPort) + " " + kPassword + "\n");
-}
-
-ProgramRun InBoard(const TestBoard& board, const std::string& command);
-
-// The same two files as tolvan-ftn setup writes them, for the binkd of these tests.
-ProgramRun RunSetup(const TestBoard& board, const Side& me, const Side& peer) {
-  return InBoard(
-      board, std::string(TOLVAN_FTN_BINARY) + " setup --address " + me.address + " --uplink " +
-                 peer.address + " --host 127.0.0.1:" + std::to_string(peer.binkpPort) +
-                 " --password " + kPassword + " --area TOLVAN.NET:2 --listen 127.0.0.1:" +
-                 std::to_string(me.binkpPort) + " </dev/null && cp binkd.conf binkd.test.conf");
-}
-
-// binkd answering calls, in the foreground, for the length of the test.
-class BinkdServer {
- public:
-  explicit BinkdServer(const TestBoard& board) : board_(board) {
-    ProgramRun started = RunToEnd({"/bin/sh", "-c",
-                                   "cd '" + board.Dir() + "' && exec " + kBinkd +
-                                       " -s binkd.test.conf >ftn/binkd.out 2>&1 & echo $!"});
-    pid_ = std::stoi(started.output);
-  }
-  ~BinkdServer() {
-    if (pid_ > 0) ::kill(pid_, SIGTERM);
-  }
-  bool Listening() { return LogShows(board_, "ftn/binkd.log", "servmgr listen on"); }
-
- private:
-  const TestBoard& board_;
-  pid_t pid_ = -1;
-};
-
-ProgramRun InBoard(const TestBoard& board, const std::string& command) {
-  return RunToEnd({"/bin/sh", "-c", "cd '" + board.Dir() + "' && " + command + " 2>&1"});
-}
-
-ProgramRun Ftn(const TestBoard& board, const std::string& what) {
-  return InBoard(board, std::string(TOLVAN_FTN_BINARY) + " " + what);
-}
-
-// One session from `board` to `peer`: binkd polls, sends what waits and takes what comes.
-ProgramRun Poll(const TestBoard& board, const Side& peer) {
-  return InBoard(board, std::string(kBinkd) + " -p -P " + peer.address + " binkd.test.conf");
-}
-
-std::vector<std::string> Inbound(const TestBoard& board) {
-  std::vector<std::string> packets;
-  for (const std::string& name : ListFiles(board.Path("ftn/inbound")))
-    if (name.ends_with(".pkt")) packets.push_back(name);
-  return packets;
-}
-
-// A new caller from the banner to the message menu of the networked base.
-bool CallerInNetworkBase(TestCaller& caller, const std::string& name) {
-  if (!NewCallerAtMessageMenu(caller, name)) return false;
-  caller.Type("]");
-  return caller.WaitFor("Network") && caller.WaitFor(kMessagePrompt);
+                  "@fidonet 127.0.0.1:" + std::to_string(peer.binkpPort) + " " + kFtnPassword + "\n");
 }
 
 bool AtReadPrompt(TestCaller& caller) { return caller.WaitFor("\x1b[23;61H"); }
 
 TEST(Echomail, APostTravelsOverBinkdIsAnsweredAndTheAnswerComesBack) {
   if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
-  Side leaf{"21:1/100", "Board A", FreePort()};
-  Side hub{"21:1/1", "Board B", FreePort()};
-  while (hub.binkpPort == leaf.binkpPort) hub.binkpPort = FreePort();
+  FtnSide leaf{"21:1/100", "Board A", FreePort()};
+  FtnSide hub{"21:1/1", "Board B", FreePort()};
   TestBoard a, b;
   WriteFtnFiles(a, leaf, hub);
   WriteFtnFiles(b, hub, leaf);
@@ -239,9 +167,8 @@ bool AtFirstMail(TestCaller& caller) {
 
 TEST(Netmail, ACallersNetmailReachesAUserOnTheOtherBoardAndTheAnswerComesBack) {
   if (!FileExists(kBinkd)) GTEST_SKIP() << "binkd is not installed (scripts/install-deps.sh)";
-  Side leaf{"21:1/100", "Board A", FreePort()};
-  Side hub{"21:1/1", "Board B", FreePort()};
-  while (hub.binkpPort == leaf.binkpPort) hub.binkpPort = FreePort();
+  FtnSide leaf{"21:1/100", "Board A", FreePort()};
+  FtnSide hub{"21:1/1", "Board B", FreePort()};
   TestBoard a, b;
   ProgramRun setup = RunSetup(a, leaf, hub);
   ASSERT_EQ(setup.status, 0) << setup.output;

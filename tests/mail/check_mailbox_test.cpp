@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/netmail_queue.h"
 #include "harness/count_text.h"
+#include "harness/e2e_flows.h"
 #include "harness/test_node.h"
 #include "harness/timed_keys.h"
 #include "mail/mailbox.h"
@@ -122,6 +124,45 @@ TEST_F(CheckMailboxTest, AnswerToASenderWhoIsGone) {
   EXPECT_NE(sent.find("Reply\r\nThis User Does Not Exist!\r\n[special 10]"), std::string::npos);
   EXPECT_EQ(Count(sent, "Email From : Gone Away"), 2);  // shown again from the first
   EXPECT_NE(t.dir.Read("node1.log").find("[//] User Replying To Email [\\\\]"), std::string::npos);
+}
+
+// A netmail is answered by netmail, so the answer is refused as a new netmail is: without
+// the network, or below netmailMinLevel. Nothing is composed or queued.
+TEST(CheckMailbox, AnAnswerToNetmailNeedsTheNetworkAndTheLevel) {
+  struct Case {
+    const char* what;
+    bool network;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"no ftn.cnf", false, "This Board Carries No NetMail!"},
+                        Case{"below the level", true, "Your Level Sends No NetMail!"}}) {
+    TestNode fresh;
+    fresh.node.call.online = true;
+    fresh.node.call.userNumber = 1;
+    fresh.node.call.securityLevel = 10;
+    if (c.network) {
+      fresh.dir.Write("ftn.cnf", "address = 21:1/100\ninbound = in\noutbound = out\n"
+                                 "uplink 21:1/1\npassword = Secret\n");
+    }
+    AppendMailRecord(fresh.node, 1, {"Bob Far", NetmailNote({21, 1, 1, 0}, "21:1/1 0000beef"),
+                                     "Hi", "12-21-2026", "09:30:00", "from afar"});
+    TimedKeys typed(fresh.line, fresh.clock);
+    typed.Add("xrxq");  // the pause, reply, the pause after the refusal, quit
+    std::string outcome;
+    try {
+      CheckMailbox(fresh.node);
+    } catch (const Enter& e) {
+      outcome = e.place == Place::MainMenu ? "main menu" : "elsewhere";
+    } catch (const CallOver&) {
+      outcome = "call over";
+    }
+    EXPECT_EQ(outcome, "main menu") << c.what;
+    const std::string sent = fresh.Sent();
+    EXPECT_TRUE(Contains(sent, std::string("Reply\r\n") + c.shown + "\r\n[special 10]"))
+        << c.what << ": " << sent;
+    EXPECT_FALSE(Contains(sent, "Quote Previous Msg")) << c.what;
+    EXPECT_FALSE(FileExists(fresh.dir.path() + "/ftn/netmail.out")) << c.what;
+  }
 }
 
 TEST_F(CheckMailboxTest, MailDeliveredDuringTheReadingSurvivesTheDelete) {

@@ -121,6 +121,43 @@ TEST_F(SendMailTest, AnAbortedMailIsNotDelivered) {
   EXPECT_FALSE(t.node.call.messages.composeAborted);
 }
 
+// A netmail addressee is refused before anything is composed while the board carries no
+// network or the caller's level is below netmailMinLevel; at that level the netmail is queued.
+TEST_F(SendMailTest, NetmailNeedsTheNetworkAndTheLevel) {
+  struct Case {
+    const char* what;
+    bool network;
+    int level;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"no ftn.cnf", false, 100, "\r\nThis Board Carries No NetMail!"},
+      {"below the level", true, 49, "\r\nYour Level Sends No NetMail!"},
+      {"at the level", true, 50, "Private Message To \x1b[37;1mBob Jones@21:1/1"},
+  };
+  for (const Case& c : cases) {
+    TestNode fresh;
+    fresh.node.call.online = true;
+    fresh.node.call.ansi = true;
+    fresh.node.call.userLoaded = true;
+    fresh.node.call.userNumber = 1;
+    fresh.node.user.userName = "Ann Lee";
+    fresh.node.call.securityLevel = c.level;
+    if (c.network) {
+      fresh.dir.Write("ftn.cnf", "address = 21:1/100\ninbound = in\noutbound = out\n"
+                                 "uplink 21:1/1\npassword = Secret\n");
+    }
+    const bool queued = c.network && c.level >= 50;
+    TimedKeys typed(fresh.line, fresh.clock);
+    typed.Add(Keys("bob jones@21:1/1\r"));
+    if (queued) typed.Add(Compose("Over the net"));
+    EXPECT_EQ(Outcome([&] { SendMailCommand(fresh.node); }), "main menu") << c.what;
+    EXPECT_TRUE(Contains(fresh.Sent(), c.shown)) << c.what;
+    const std::string queue = fresh.dir.Read("ftn/netmail.out");
+    EXPECT_EQ(Contains(queue, "Over the net"), queued) << c.what << ": " << queue;
+  }
+}
+
 TEST_F(SendMailTest, TheFlowsThatStartANoteGetControlBack) {
   struct Case {
     const char* what;
