@@ -3,6 +3,7 @@
 // lockout, and changes that reach the board's files and admin.log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "harness/test_node.h"
 #include "os/files.h"
 #include "webadmin/form_fields.h"
+#include "webadmin/setting_keys.h"
 #include "webadmin/web_admin.h"
 
 namespace webadmin {
@@ -252,6 +254,29 @@ TEST_F(WebAdminTest, WhatTheBoardHoldsIsShownAsTextNeverAsMarkup) {
   EXPECT_EQ(nodes.find("<script>alert"), std::string::npos);
   EXPECT_NE(nodes.find("&lt;script&gt;"), std::string::npos);
   EXPECT_EQ(Get("/logs?file=../tolvan.cnf").body.find("SYSDEMO"), std::string::npos);
+}
+
+// Every key the demo board's system.cnf sets is on the settings page, and its value there
+// passes the page's check: a new setting cannot be left out of the page unnoticed.
+TEST(WebAdminSettings, EveryKeyOfTheDemoBoardIsOnThePage) {
+  tolvan::LineReader demo(TOLVAN_SOURCE_DIR "/board/system.cnf");
+  std::string line;
+  int keys = 0;
+  while (demo.Next(line)) {
+    const size_t equals = line.find('=');
+    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+    std::string key = line.substr(0, line.find_first_of(" =")), value = line.substr(equals + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    if (IsPortKey(key)) continue;
+    ++keys;
+    auto known = std::find_if(SettingKeys().begin(), SettingKeys().end(),
+                              [&](const SettingKey& k) { return k.key == key; });
+    ASSERT_NE(known, SettingKeys().end()) << key << " is not on the settings page";
+    if (!value.empty()) {
+      EXPECT_FALSE(known->check(value)) << key << " = " << value;
+    }
+  }
+  EXPECT_GT(keys, 30);
 }
 
 }  // namespace

@@ -84,6 +84,28 @@ Problem ClockStart(const std::string& v) {
   return std::nullopt;
 }
 
+Problem Cycles(const std::string& v) {
+  if (v.empty() || v.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789 ") != std::string::npos)
+    return "DOSBox's cycles: a number, or words such as \"fixed 3000\" or \"max\"";
+  return std::nullopt;
+}
+
+// "COM1=127.0.0.1 COM5=127.0.0.1,::1": the broker checks the addresses themselves at start.
+Problem ProxyFronts(const std::string& v) {
+  size_t pos = 0;
+  while (pos < v.size()) {
+    size_t end = v.find(' ', pos);
+    if (end == std::string::npos) end = v.size();
+    const std::string entry = v.substr(pos, end - pos);
+    const size_t equals = entry.find('=');
+    if (!entry.empty() && (equals == std::string::npos || !IsPortKey(entry.substr(0, equals)) ||
+                           equals + 1 == entry.size()))
+      return "port names with the proxy's addresses, such as COM1=127.0.0.1 COM5=127.0.0.1,::1";
+    pos = end + 1;
+  }
+  return AnyText(v);
+}
+
 Problem Listen(const std::string& v) {
   const size_t colon = v.rfind(':');
   if (colon == std::string::npos || colon == 0 || AnyText(v) || v.find(' ') != std::string::npos ||
@@ -139,8 +161,15 @@ const std::vector<SettingKey>& SettingKeys() {
       {"transferIdleSeconds", "A file transfer standing still this long is ended as failed; 0 = never.", "60", Whole<0, 3600>},
       {"logonMaxSeconds", "A call not logged on this long after the banner is ended; 0 = no limit.", "180", Whole<0, 3600>},
       {"dosboxProgram", "The DOSBox that runs the DOS doors.", "/usr/bin/dosbox", AbsolutePath},
+      {"dosboxCycles", "How fast DOSBox runs the DOS doors (its cycles setting).", "3000", Cycles},
+      {"doorConnectSeconds", "How long an RLogin door waits for its host to answer.", "10", Whole<1, 300>},
+      {"maxPendingConnections", "Connections the line broker holds before a node has them; at the cap the oldest silent one goes.", "512", Whole<1, 100000>},
+      {"proxyFrom", "Lines behind a PROXY-protocol proxy, each with the proxy's addresses; restart the broker after a change.", "", ProxyFronts},
       {"qwkId", "The board's name in offline-mail packets (<qwkId>.QWK): 1 to 8 letters and digits.", "TOLVAN", QwkId},
       {"qwkMaxMessages", "The most messages one offline-mail packet holds.", "500", Whole<1, 100000>},
+      {"maxPacketBytes", "The most one packet from outside (an offline-mail reply file, an echomail packet) may unpack to.", "8388608", Whole<1024, 1073741824>},
+      {"maxMessageBytes", "The most text one offline-mail reply or echomail message may hold.", "65536", Whole<1024, 16777216>},
+      {"netmailMinLevel", "The lowest security level that may write netmail; 100 = nobody.", "50", Whole<1, 100>},
       {"outputGatherBytes", "On network lines, output is sent in pieces of up to this many bytes; 0 = at once.", "8192", Whole<0, 1048576>},
       {"outputGatherMs", "The longest printed text waits to be sent.", "50", Whole<0, 1000>},
       {"webAdminAddress", "Where the sysop's web page (tolvan-webadmin) listens: ADDRESS:PORT; restart it after a change.", "127.0.0.1:8024", Listen},
