@@ -1,9 +1,9 @@
 #include "lines/broker_process.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "lines/call_handover.h"
+#include "os/socket_util.h"
 
 namespace tolvan {
 
@@ -12,9 +12,8 @@ namespace tolvan {
 pid_t BrokerProcess(const std::string& socketPath) {
   const int fd = ConnectBroker(socketPath);
   if (fd < 0) return 0;
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  const pid_t pid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? peer.pid : 0;
+  const std::optional<ucred> peer = PeerCredentials(fd);
+  const pid_t pid = peer ? peer->pid : 0;
   close(fd);
   return pid;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // TCP helpers for the virtual modem and the test callers: "ADDRESS:PORT" texts, listening on
 // a port several nodes share, and sends that never block for ever.
+#include <sys/socket.h>
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,5 +48,9 @@ bool WaitWritable(int fd, int timeoutMs);
 
 // Monotonic milliseconds, for time-outs.
 long long MonotonicMs();
+
+// The process at the other end of the Unix socket `fd` as it was when it connected (its pid
+// and user, SO_PEERCRED); nothing when the kernel cannot say.
+std::optional<ucred> PeerCredentials(int fd);
 
 }  // namespace tolvan

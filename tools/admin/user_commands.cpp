@@ -140,17 +140,21 @@ void SetLevel(AdminBoard& board, const AdminArgs& args, std::ostream& out) {
   out << Named(account) << ": level " << before << " -> " << level << "\n";
 }
 
-void SetPassword(AdminBoard& board, const AdminArgs& args, std::ostream& out) {
-  const Account account = FindAccount(board, OneUser(args));
+void ResetPassword(AdminBoard& board, const Account& account, bool force,
+                   const std::function<std::string()>& typed) {
   if (!account.record) Fail("the record of " + Named(account) + " cannot be read");
-  RefuseIfOnline(board, account, args.force);
+  RefuseIfOnline(board, account, force);
   board.PrepareChange();
-  const std::string hash =
-      tolvan::HashPassword(board.Files().settings, ReadNewPassword(args.passwordFile));
+  const std::string hash = tolvan::HashPassword(board.Files().settings, typed());
   const bool done = tolvan::UpdateUserRecord(
       board.Files(), account.number, [&](tolvan::UserRecord& record) { record.password = hash; });
   if (!done) Fail("the record of " + Named(account) + " cannot be read");
   board.Log("Password Of " + Named(account) + " Reset");
+}
+
+void SetPassword(AdminBoard& board, const AdminArgs& args, std::ostream& out) {
+  const Account account = FindAccount(board, OneUser(args));
+  ResetPassword(board, account, args.force, [&] { return ReadNewPassword(args.passwordFile); });
   out << Named(account) << ": the password is changed.\n";
 }
 

@@ -15,7 +15,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "broker/node_peer.h"
 #include "broker/web_opening.h"
 #include "data/logon_failures.h"
 #include "lines/call_handover.h"
@@ -230,9 +229,9 @@ class Broker {
     for (;;) {
       int fd = ::accept4(socketFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) return;
-      std::optional<uid_t> user = PeerUser(fd);
-      if (!user || *user != ::geteuid()) {
-        Log("refused a node of another user (" + (user ? std::to_string(*user) : "unknown") +
+      const std::optional<ucred> peer = PeerCredentials(fd);
+      if (!peer || peer->uid != ::geteuid()) {
+        Log("refused a node of another user (" + (peer ? std::to_string(peer->uid) : "unknown") +
             ") on " + options_.socketPath);
         ::close(fd);
         continue;

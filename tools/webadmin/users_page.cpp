@@ -15,7 +15,6 @@
 #include "data/locked_accounts.h"
 #include "data/new_account.h"
 #include "data/node_status_files.h"
-#include "data/password.h"
 #include "data/user_accounts.h"
 #include "io/output.h"
 #include "os/files.h"
@@ -275,13 +274,7 @@ void SetUserPassword(PageContext& c, std::string& back) {
   const std::string password = admin::CheckedPassword(c.Field("password"));
   if (c.Field("again") != c.Field("password"))
     admin::Fail("The two passwords differ; nothing was changed.");
-  admin::RefuseIfOnline(c.board, account, c.Checked("force"));
-  c.board.PrepareChange();
-  const std::string hash = tolvan::HashPassword(c.board.Files().settings, password);
-  if (!tolvan::UpdateUserRecord(c.board.Files(), account.number,
-                                [&](tolvan::UserRecord& record) { record.password = hash; }))
-    admin::Fail("The record of " + admin::Named(account) + " cannot be read.");
-  c.board.Log("Password Of " + admin::Named(account) + " Reset");
+  admin::ResetPassword(c.board, account, c.Checked("force"), [&] { return password; });
   c.session.notice = admin::Named(account) + ": the password is changed.";
 }
 
