@@ -144,6 +144,11 @@ TEST(DosDoors, NoDosBoxOutlivesItsNodeOrItsCall) {
     for (const char* gone :
          {"node1.dat", "node1.now", "node1/door/DOOR.SYS", "node1/dos", "node1/dosbox.conf"})
       EXPECT_FALSE(FileExists(board.Path(gone))) << gone;
+    // After a hang-up in the door the node answers the next caller.
+    if (ending.signal == 0) {
+      TestCaller next(board.Port());
+      EXPECT_TRUE(PassBanner(next)) << next.Transcript();
+    }
   }
 }
 
